@@ -1,0 +1,58 @@
+// The remote configuration document: FileRemoteConfig reads the input as its file content, then the
+// game's Config reads every key from it on the loaded notification. The input is also handed over as
+// the "levelConfig" text itself, so the level-config JSON and the order grammar get fuzzed directly.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "config/config.h"
+#include "engine/services/remote_config.h"
+
+namespace {
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "remote config invariant broken: %s\n", what);
+  std::abort();
+}
+
+engine::FileRemoteConfig& Service() {
+  static engine::FileRemoteConfig* service = [] {
+    auto owned = std::make_unique<engine::FileRemoteConfig>("fuzz/remote_config.json");
+    engine::FileRemoteConfig* raw = owned.get();
+    engine::SetRemoteConfigService(std::move(owned));
+    return raw;
+  }();
+  return *service;
+}
+
+void CheckValues(const Varnox::Config& config) {
+  if (const auto& level = config.GetLevelData(); level && level->LevelOrder) {
+    const std::unordered_set<int32_t> distinct(level->LevelOrder->begin(), level->LevelOrder->end());
+    Check(distinct.size() == level->LevelOrder->size(), "a level listed twice");
+  }
+  Check(config.GetIntersititialLevelStart().value_or(0) >= 0, "a negative interstitial start");
+  Check(config.GetIntersititialIntervalSeconds().value_or(0) >= 0, "a negative interstitial interval");
+  if (const auto& name = config.GetTestName()) Check(!name->empty() && *name != Varnox::Config::InvalidString, "an unusable test name");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  engine::FileRemoteConfig& service = Service();
+  Varnox::Config& config = Varnox::Config::Instance();
+
+  service.LoadText(text);
+  CheckValues(config);
+
+  const nlohmann::json wrapped = {{"levelConfig", std::string(text)}, {"testName", "fuzz"}};
+  service.LoadText(wrapped.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  CheckValues(config);
+  return 0;
+}

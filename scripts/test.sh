@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite in the developer build and in the sanitizer build
+# (address + undefined), replays the fuzz corpora, and runs the render checks under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+pp_install $PP_PACKAGES_BUILD $PP_PACKAGES_DISPLAY $PP_PACKAGES_CHECK
+jobs=$(nproc)
+status=0
+summary=()
+
+run_suite() {  # preset
+  local preset=$1
+  echo "== configure and build: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== tests: $preset"
+  local log
+  log=$(mktemp)
+  if SDL_AUDIODRIVER=dummy ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"; then :; else status=1; fi
+  summary+=("$preset: $(grep -E 'tests passed|tests failed' "$log" | tail -1)")
+  rm -f "$log"
+}
+
+run_suite dev
+run_suite asan
+
+if [ -x scripts/fuzz_replay.sh ] && command -v clang++ >/dev/null; then
+  echo "== fuzz corpora replay (address + undefined sanitizers)"
+  if bash scripts/fuzz_replay.sh; then summary+=("fuzz replay: passed"); else summary+=("fuzz replay: FAILED"); status=1; fi
+fi
+
+echo
+echo "== summary"
+printf '  %s\n' "${summary[@]}"
+exit $status

@@ -1,0 +1,103 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& s, T& out) {
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+const char* CommandLineHelp() {
+  return "usage: piggyback [options]\n"
+         "  --headless            run without a window (no GL, no audio)\n"
+         "  --autoplay            let the built-in player play (taps, drags and releases like a person)\n"
+         "  --levels N            stop after N levels passed\n"
+         "  --frames N            stop after N frames\n"
+         "  --seconds S           stop after S seconds of real (headless: simulated) time\n"
+         "  --seed N              seed of the random generator\n"
+         "  --data-dir DIR        folder of the saved game (default: the user's data folder)\n"
+         "  --assets DIR          folder of the game's assets\n"
+         "  --remote-config FILE  remote configuration document (default: DIR/remote_config.json)\n"
+         "  --record FILE         record the pointer input\n"
+         "  --replay FILE         replay a recorded pointer input\n"
+         "  --trace FILE          write what happens as JSON lines ('-' for standard output)\n"
+         "  --screenshot FILE     save a PNG of the last frame\n"
+         "  --resolution WxH      window size (default 540x960)\n";
+}
+
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) -> std::string {
+      if (i + 1 >= args.size()) return a + ": missing value";
+      v = args[++i];
+      if (v.empty()) return a + ": empty value";
+      return "";
+    };
+    std::string v, err;
+    if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--autoplay") {
+      out.autoplay = true;
+    } else if (a == "--has-window") {
+      out.hasWindowProbe = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--data-dir") {
+      if (!(err = value(out.dataDir)).empty()) return err;
+    } else if (a == "--assets") {
+      if (!(err = value(out.assetsDir)).empty()) return err;
+    } else if (a == "--record") {
+      if (!(err = value(out.recordFile)).empty()) return err;
+    } else if (a == "--replay") {
+      if (!(err = value(out.replayFile)).empty()) return err;
+    } else if (a == "--trace") {
+      if (!(err = value(out.traceFile)).empty()) return err;
+    } else if (a == "--screenshot") {
+      if (!(err = value(out.screenshotFile)).empty()) return err;
+    } else if (a == "--remote-config") {
+      if (!(err = value(out.remoteConfigFile)).empty()) return err;
+    } else if (a == "--seed") {
+      if (!(err = value(v)).empty()) return err;
+      uint64_t s = 0;
+      if (!ParseNumber(v, s)) return "--seed: \"" + v + "\" is not a non-negative integer";
+      out.seed = s;
+    } else if (a == "--levels") {
+      if (!(err = value(v)).empty()) return err;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1) return "--levels: \"" + v + "\" is not a positive integer";
+      out.levels = n;
+    } else if (a == "--frames") {
+      if (!(err = value(v)).empty()) return err;
+      int64_t n = 0;
+      if (!ParseNumber(v, n) || n < 1) return "--frames: \"" + v + "\" is not a positive integer";
+      out.frames = n;
+    } else if (a == "--seconds") {
+      if (!(err = value(v)).empty()) return err;
+      double s = 0;
+      if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0) return "--seconds: \"" + v + "\" is not a positive number";
+      out.seconds = s;
+    } else if (a == "--resolution") {
+      if (!(err = value(v)).empty()) return err;
+      if (!ParseSize(v, out.width, out.height)) return "--resolution: \"" + v + "\" is not WxH with sides from 64 to 8192";
+    } else {
+      return "unknown option \"" + a + "\" (see --help)";
+    }
+  }
+  return "";
+}

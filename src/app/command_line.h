@@ -1,0 +1,31 @@
+#pragma once
+// The app's command line. Parsing never exits or throws: bad input yields an error text naming
+// the flag and the problem.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  bool headless = false;
+  bool autoplay = false;
+  bool hasWindowProbe = false;  // --has-window: exit 0 if a window can be opened
+  bool help = false;
+  std::string dataDir;          // empty: the user's data folder
+  std::string assetsDir;        // empty: ./assets next to the binary
+  std::optional<uint64_t> seed;
+  std::optional<int> levels;    // stop after this many levels passed
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;
+  std::string recordFile;
+  std::string replayFile;
+  std::string traceFile;        // "-" for standard output
+  std::string screenshotFile;
+  std::string remoteConfigFile;
+  int width = 540;
+  int height = 960;
+};
+
+// Returns an error text, or an empty string on success.
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
+const char* CommandLineHelp();

@@ -1,0 +1,34 @@
+#pragma once
+// The level numbers collected by the level-order and level-filter parsers: kept in the order of
+// their first appearance, without repeats. Membership is a hash lookup, so long orders stay linear.
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace Varnox {
+
+class LevelNumberList {
+ public:
+  // All ranges of one text together may span at most this many numbers (repeats counted). It lies
+  // far above any real level count and bounds the work and memory a single text can cause: without
+  // it "1-2000000000" would build two billion numbers.
+  static constexpr int64_t kMaxRangeNumbers = 10000;
+
+  // Appends `number` unless it is already listed.
+  void Add(int32_t number);
+  // Appends first, first±1, ..., last (descending when first > last), both ends included, skipping
+  // numbers already listed. Returns false and adds nothing when the span would take the ranges of
+  // this list past kMaxRangeNumbers.
+  [[nodiscard]] bool AddRange(int32_t first, int32_t last);
+
+  [[nodiscard]] const std::vector<int32_t>& Numbers() const { return m_Numbers; }
+  [[nodiscard]] std::vector<int32_t> Take() && { return std::move(m_Numbers); }
+
+ private:
+  std::vector<int32_t> m_Numbers;
+  std::unordered_set<int32_t> m_Listed;
+  int64_t m_RangeNumbers = 0;
+};
+
+}  // namespace Varnox

@@ -1,0 +1,82 @@
+#include "engine/graphics/mesh_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+
+namespace engine {
+
+void MeshRenderer::SetFloat(std::string_view name, float value) {
+  for (auto& [n, v] : m_Floats)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  m_Floats.emplace_back(std::string(name), value);
+}
+
+float MeshRenderer::GetFloat(std::string_view name, float fallback) const {
+  for (const auto& [n, v] : m_Floats)
+    if (n == name) return v;
+  return fallback;
+}
+
+Camera* Camera::MainCamera() {
+  World* w = World::CurrentOrNull();
+  if (!w) return nullptr;
+  std::vector<Camera*> cams;
+  w->FindObjectsOfType<Camera>(cams);
+  Camera* first = nullptr;
+  for (Camera* c : cams) {
+    if (!c->Enabled()) continue;
+    if (c->Main) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+glm::mat4 Camera::Projection(float aspect) const {
+  return glm::perspective(glm::radians(FieldOfView), aspect, Near, Far);
+}
+
+glm::mat4 Camera::View() const {
+  const Transform& t = GetTransform();
+  const glm::vec3 eye = t.Position();
+  return glm::lookAt(eye, eye + t.Forward(), t.Up());
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, int width, int height) const {
+  const glm::vec4 clip = Projection(static_cast<float>(width) / static_cast<float>(height)) * View() * glm::vec4(world, 1.0f);
+  const float w = clip.w != 0.0f ? clip.w : 1e-6f;
+  const glm::vec3 ndc = glm::vec3(clip) / w;
+  return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (ndc.y * 0.5f + 0.5f) * static_cast<float>(height), clip.w};
+}
+
+std::pair<glm::vec3, glm::vec3> Camera::ScreenPointToRay(const glm::vec2& screen, int width, int height) const {
+  const glm::mat4 inv = glm::inverse(Projection(static_cast<float>(width) / static_cast<float>(height)) * View());
+  const glm::vec2 ndc(screen.x / static_cast<float>(width) * 2.0f - 1.0f, screen.y / static_cast<float>(height) * 2.0f - 1.0f);
+  glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
+  glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
+  nearP /= nearP.w;
+  farP /= farP.w;
+  return {glm::vec3(nearP), glm::normalize(glm::vec3(farP - nearP))};
+}
+
+PP_REGISTER_COMPONENT(MeshRenderer) {
+  t.Field("Mesh", &MeshRenderer::Mesh);
+  t.Field("Material", &MeshRenderer::Material);
+  t.Field("Color", &MeshRenderer::Color);
+  t.Field("Color2", &MeshRenderer::Color2);
+  t.Field("CastShadow", &MeshRenderer::CastShadow);
+}
+
+PP_REGISTER_COMPONENT(Camera) {
+  t.Field("FieldOfView", &Camera::FieldOfView);
+  t.Field("Near", &Camera::Near);
+  t.Field("Far", &Camera::Far);
+  t.Field("Main", &Camera::Main);
+  t.Field("Background", &Camera::Background);
+}
+
+}  // namespace engine

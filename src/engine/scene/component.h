@@ -1,0 +1,90 @@
+#pragma once
+// Base class of every behaviour attached to a GameObject.
+//
+// Lifecycle, in this order (pinned by the frame-order test):
+//   OnCreate   once, when the component exists on an object that is active in the hierarchy
+//              (at AddComponent, or after a whole template is instantiated and its fields set;
+//              deferred until first activation for inactive objects)
+//   OnEnable   after OnCreate, and whenever it becomes active and enabled again
+//   OnStart    once, before its first OnFixedStep/OnUpdate, in the frame's start phase
+//   per frame: OnFixedStep (0..n times) -> contacts -> OnUpdate -> invocations/routines
+//              -> animators -> tweens -> OnLateUpdate
+//   OnDisable  when it stops being active and enabled (also before destruction)
+//   OnDestroy  once, when the end-of-frame sweep removes it
+// Contacts (physics): OnTriggerEnter/Stay/Exit(Collider&), OnCollisionEnter(Collision&).
+// Hooks are called only while the component is enabled and its object is active in the hierarchy.
+#include <string_view>
+
+#include "engine/scene/handle.h"
+#include "engine/time/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+struct TypeInfo;
+class Collider;
+struct Collision;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnFixedStep() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerStay(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+  virtual void OnCollisionEnter(Collision& collision) {}
+
+  [[nodiscard]] GameObject& Object() const { return *m_Object; }
+  [[nodiscard]] Transform& GetTransform() const;
+  [[nodiscard]] World& GetWorld() const;
+  [[nodiscard]] HandleId Handle() const { return m_Handle; }
+  [[nodiscard]] const TypeInfo& Type() const { return *m_Type; }
+
+  [[nodiscard]] bool Enabled() const { return m_Enabled; }
+  void SetEnabled(bool enabled);
+  [[nodiscard]] bool IsActiveAndEnabled() const;
+  [[nodiscard]] bool IsStarted() const { return m_Started; }
+  [[nodiscard]] bool IsDestroyed() const { return m_PendingDestroy; }
+
+  // Timed invocations of a registered method of this component, in seconds of game time.
+  // An unregistered name logs an error and schedules nothing.
+  void Invoke(std::string_view method, float delaySeconds);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  [[nodiscard]] bool IsInvoking(std::string_view method) const;
+  // Calls a registered method of this component at once; false (and an error line) if unknown.
+  bool CallMethod(std::string_view method);
+
+  // Routines across frames, owned by this component: stopped when it is disabled, its object
+  // deactivated, or it is destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* m_Object = nullptr;
+  const TypeInfo* m_Type = nullptr;
+  HandleId m_Handle;
+  bool m_Enabled = true;
+  bool m_Created = false;
+  bool m_Started = false;
+  bool m_EnabledNotified = false;  // OnEnable delivered without a matching OnDisable
+  bool m_PendingDestroy = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "engine/scene/game_object.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : m_World(&world), m_Name(std::move(name)), m_Transform(*this) {
+  m_Handle = HandleTable::Global().Allocate(this);
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const Transform* t = &m_Transform; t; t = t->Parent())
+    if (!t->Object().m_ActiveSelf) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == m_ActiveSelf) return;
+  const bool was = ActiveInHierarchy();
+  m_ActiveSelf = active;
+  if (was != ActiveInHierarchy()) PropagateActivation(!was);
+}
+
+void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
+  if (wasActiveInHierarchy != ActiveInHierarchy()) PropagateActivation(!wasActiveInHierarchy);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+  // Index loops: hooks may add components or children while we walk.
+  for (size_t i = 0; i < m_Components.size(); ++i) {
+    Component& c = *m_Components[i];
+    if (c.m_PendingDestroy && !nowActive && !c.m_EnabledNotified) continue;
+    if (nowActive) {
+      if (!c.m_Created) {
+        RunCreate(c);
+      } else if (c.m_Enabled && !c.m_EnabledNotified) {
+        c.m_EnabledNotified = true;
+        c.OnEnable();
+      }
+    } else {
+      if (c.m_EnabledNotified) {
+        c.m_EnabledNotified = false;
+        c.OnDisable();
+      }
+      m_World->Routines().StopOwner(c.m_Handle);
+    }
+  }
+  const auto children = m_Transform.Children();  // copy: hooks may reparent
+  for (Transform* child : children)
+    if (child->Object().m_ActiveSelf && child->Parent() == &m_Transform) child->Object().PropagateActivation(nowActive);
+}
+
+void GameObject::RunCreate(Component& c) {
+  c.m_Created = true;
+  c.OnCreate();
+  if (c.m_Enabled && !c.m_EnabledNotified && ActiveInHierarchy()) {
+    c.m_EnabledNotified = true;
+    c.OnEnable();
+  }
+}
+
+void GameObject::RunDeferredCreate() {
+  if (!ActiveInHierarchy()) return;
+  for (size_t i = 0; i < m_Components.size(); ++i)
+    if (!m_Components[i]->m_Created) RunCreate(*m_Components[i]);
+  const auto children = m_Transform.Children();
+  for (Transform* child : children) child->Object().RunDeferredCreate();
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate) {
+  Component* raw = c.get();
+  raw->m_Object = this;
+  raw->m_Type = &type;
+  raw->m_Handle = HandleTable::Global().Allocate(raw);
+  m_Components.push_back(std::move(c));
+  m_World->Register(*raw);
+  if (!deferCreate && ActiveInHierarchy()) RunCreate(*raw);
+  return raw;
+}
+
+int GameObject::SendMessage(std::string_view name) {
+  int called = 0;
+  for (size_t i = 0; i < m_Components.size(); ++i) {
+    Component& c = *m_Components[i];
+    if (const MethodInfo* m = c.Type().FindMethod(name)) {
+      m->call(c);
+      ++called;
+    }
+  }
+  if (called == 0) Log::Errorf("no component of \"{}\" has a method \"{}\"", m_Name, name);
+  return called;
+}
+
+void GameObject::DestroyAllChildren() {
+  for (Transform* child : m_Transform.Children()) m_World->Destroy(&child->Object());
+}
+
+Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
+World& Component::GetWorld() const { return m_Object->GetWorld(); }
+
+bool Component::IsActiveAndEnabled() const { return m_Enabled && m_Object->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled == m_Enabled) return;
+  m_Enabled = enabled;
+  if (!m_Created || !m_Object->ActiveInHierarchy()) return;
+  if (enabled && !m_EnabledNotified) {
+    m_EnabledNotified = true;
+    OnEnable();
+  } else if (!enabled && m_EnabledNotified) {
+    m_EnabledNotified = false;
+    OnDisable();
+    GetWorld().Routines().StopOwner(m_Handle);
+  }
+}
+
+void Component::Invoke(std::string_view method, float delaySeconds) {
+  const MethodInfo* m = m_Type->FindMethod(method);
+  if (!m) {
+    Log::Errorf("Invoke: {} has no method \"{}\"", m_Type->name, method);
+    return;
+  }
+  GetWorld().Invocations().Add(m_Handle, m, Time::GameTime() + static_cast<double>(delaySeconds));
+}
+
+void Component::CancelInvoke(std::string_view method) { GetWorld().Invocations().Cancel(m_Handle, method); }
+void Component::CancelInvoke() { GetWorld().Invocations().CancelOwner(m_Handle); }
+bool Component::IsInvoking(std::string_view method) const { return GetWorld().Invocations().IsInvoking(m_Handle, method); }
+
+bool Component::CallMethod(std::string_view method) {
+  const MethodInfo* m = m_Type->FindMethod(method);
+  if (!m) {
+    Log::Errorf("{} has no method \"{}\"", m_Type->name, method);
+    return false;
+  }
+  m->call(*this);
+  return true;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  // A routine cannot run on an inactive component; it is dropped, as the owner could never resume it.
+  if (!IsActiveAndEnabled()) return {};
+  return GetWorld().Routines().Start(std::move(routine), m_Handle);
+}
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().Routines().Stop(handle); }
+void Component::StopAllRoutines() { GetWorld().Routines().StopOwner(m_Handle); }
+
+}  // namespace engine

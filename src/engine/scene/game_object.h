@@ -1,0 +1,121 @@
+#pragma once
+// A named object of a scene with a transform, a tag, a layer (0..31), an active flag and
+// components. Created and destroyed through its World; game code keeps Ref<GameObject>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+class World;
+const TypeInfo& TypeInfoOf(const std::type_info& type);
+
+class GameObject {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  [[nodiscard]] const std::string& Name() const { return m_Name; }
+  void SetName(std::string name) { m_Name = std::move(name); }
+  [[nodiscard]] const std::string& Tag() const { return m_Tag; }
+  void SetTag(std::string tag) { m_Tag = std::move(tag); }
+  [[nodiscard]] bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+  [[nodiscard]] int Layer() const { return m_Layer; }
+  void SetLayer(int layer) { m_Layer = layer & 31; }
+
+  [[nodiscard]] bool ActiveSelf() const { return m_ActiveSelf; }
+  [[nodiscard]] bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  [[nodiscard]] Transform& GetTransform() { return m_Transform; }
+  [[nodiscard]] const Transform& GetTransform() const { return m_Transform; }
+  [[nodiscard]] World& GetWorld() const { return *m_World; }
+  [[nodiscard]] HandleId Handle() const { return m_Handle; }
+  [[nodiscard]] bool IsDestroyed() const { return m_PendingDestroy; }
+  // 0 = the persistent set that survives scene loads; otherwise the id of the owning scene.
+  [[nodiscard]] int SceneId() const { return m_SceneId; }
+
+  template <typename T, typename... A>
+  T* AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c), TypeInfoOf(typeid(T)), false);
+    return raw;
+  }
+  // Attaches a component made by a factory. With deferCreate the lifecycle (OnCreate/OnEnable)
+  // waits for RunDeferredCreate, so template instantiation can set fields first.
+  Component* Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate);
+
+  template <typename T>
+  [[nodiscard]] T* GetComponent() const {
+    for (const auto& c : m_Components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : m_Components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  // Depth-first, this object first. Inactive objects are skipped unless includeInactive.
+  template <typename T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : m_Transform.Children())
+      if (T* t = child->Object().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    GetComponents<T>(out);
+    for (Transform* child : m_Transform.Children()) child->Object().GetComponentsInChildren<T>(out, includeInactive);
+  }
+  template <typename T>
+  [[nodiscard]] T* GetComponentInParent() const {
+    for (const Transform* t = &m_Transform; t; t = t->Parent())
+      if (T* c = t->Object().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+
+  // Calls the registered method `name` on every component of this object that has one.
+  // Returns how many were called; logs an error when none has it.
+  int SendMessage(std::string_view name);
+
+  // Marks every child for destruction at the end of the frame.
+  void DestroyAllChildren();
+
+  // Runs OnCreate/OnEnable for components attached with deferCreate, depth-first.
+  void RunDeferredCreate();
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Component;
+  void OnHierarchyChanged(bool wasActiveInHierarchy);
+  void PropagateActivation(bool nowActive);
+  void RunCreate(Component& c);
+
+  World* m_World;
+  std::string m_Name;
+  std::string m_Tag = "Untagged";
+  int m_Layer = 0;
+  bool m_ActiveSelf = true;
+  bool m_PendingDestroy = false;
+  int m_SceneId = 0;
+  HandleId m_Handle;
+  Transform m_Transform;
+  std::vector<std::unique_ptr<Component>> m_Components;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/scene/handle.h"
+
+#include <cassert>
+
+namespace engine {
+
+HandleTable& HandleTable::Global() {
+  static HandleTable table;
+  return table;
+}
+
+HandleId HandleTable::Allocate(void* ptr) {
+  uint32_t index;
+  if (!m_Free.empty()) {
+    index = m_Free.back();
+    m_Free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(m_Slots.size());
+    m_Slots.push_back({});
+  }
+  m_Slots[index].ptr = ptr;
+  return {index, m_Slots[index].generation};
+}
+
+void HandleTable::Release(HandleId id) {
+  assert(Resolve(id) != nullptr && "releasing a dead handle");
+  Slot& s = m_Slots[id.index];
+  s.ptr = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  m_Free.push_back(id.index);
+}
+
+}  // namespace engine

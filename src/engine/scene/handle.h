@@ -1,0 +1,86 @@
+#pragma once
+// Generation-checked handles. Every GameObject and Component owns one slot in the process-wide
+// table; destroying it bumps the slot's generation, so every Ref to it reads as null from then on.
+// Raw pointers obtained from a Ref are valid only inside the current call.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+struct HandleId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 = null
+
+  [[nodiscard]] bool IsNull() const { return generation == 0; }
+  friend bool operator==(HandleId a, HandleId b) = default;
+};
+
+class HandleTable {
+ public:
+  HandleId Allocate(void* ptr);
+  void Release(HandleId id);
+  [[nodiscard]] void* Resolve(HandleId id) const {
+    if (id.generation == 0 || id.index >= m_Slots.size()) return nullptr;
+    const Slot& s = m_Slots[id.index];
+    return s.generation == id.generation ? s.ptr : nullptr;
+  }
+  [[nodiscard]] size_t LiveCount() const { return m_Slots.size() - m_Free.size(); }
+  static HandleTable& Global();
+
+ private:
+  struct Slot {
+    void* ptr = nullptr;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> m_Slots;
+  std::vector<uint32_t> m_Free;
+};
+
+// A weak, generation-checked reference to a GameObject or a Component (or a subclass).
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : m_Id(p ? p->Handle() : HandleId{}) {}
+  template <typename U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : m_Id(other.Id()) {}
+
+  // Null once the object is destroyed (swept at the end of the frame).
+  [[nodiscard]] T* Get() const {
+    void* p = HandleTable::Global().Resolve(m_Id);
+    if (!p) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return static_cast<GameObject*>(p);
+    } else {
+      return static_cast<T*>(static_cast<Component*>(p));
+    }
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  [[nodiscard]] bool IsAlive() const { return Get() != nullptr; }
+  [[nodiscard]] HandleId Id() const { return m_Id; }
+  void Reset() { m_Id = {}; }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.m_Id == b.m_Id; }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return !a.IsAlive(); }
+
+  // Builds a Ref from a handle id whose referent is known to be a T.
+  static Ref FromId(HandleId id) {
+    Ref r;
+    r.m_Id = id;
+    return r;
+  }
+
+ private:
+  HandleId m_Id;
+};
+
+}  // namespace engine

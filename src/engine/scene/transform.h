@@ -1,0 +1,77 @@
+#pragma once
+// Position, rotation and scale of a GameObject relative to its parent, in world units (metres),
+// with the parent/child hierarchy. The world matrix is cached and recomputed on demand.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : m_Object(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] GameObject& Object() const { return *m_Object; }
+
+  [[nodiscard]] const glm::vec3& LocalPosition() const { return m_LocalPosition; }
+  [[nodiscard]] const glm::quat& LocalRotation() const { return m_LocalRotation; }
+  [[nodiscard]] const glm::vec3& LocalScale() const { return m_LocalScale; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+  [[nodiscard]] glm::vec3 LocalEulerAngles() const;
+
+  [[nodiscard]] glm::vec3 Position() const;
+  [[nodiscard]] glm::quat Rotation() const;
+  [[nodiscard]] glm::vec3 LossyScale() const;
+  void SetPosition(const glm::vec3& world);
+  void SetRotation(const glm::quat& world);
+  void Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
+
+  [[nodiscard]] glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+  [[nodiscard]] glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+  [[nodiscard]] glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+  // Turns the object so that its +z axis points along `dir` (world), keeping world up.
+  void SetForward(const glm::vec3& dir);
+  void LookAt(const glm::vec3& worldPoint) { SetForward(worldPoint - Position()); }
+
+  [[nodiscard]] const glm::mat4& LocalToWorld() const;
+  [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
+  [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+  // Hierarchy. With keepWorld the object keeps its world position, rotation and scale.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  [[nodiscard]] Transform* Parent() const { return m_Parent; }
+  [[nodiscard]] int ChildCount() const { return static_cast<int>(m_Children.size()); }
+  [[nodiscard]] Transform* GetChild(int index) const;
+  [[nodiscard]] const std::vector<Transform*>& Children() const { return m_Children; }
+  // Finds a descendant by a slash-separated path of names ("Body/Head"); nullptr if absent.
+  [[nodiscard]] Transform* Find(std::string_view path) const;
+  [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
+  [[nodiscard]] Transform& Root();
+
+ private:
+  friend class World;
+  void MarkDirty();
+  void DetachFromParent();
+
+  GameObject* m_Object;
+  Transform* m_Parent = nullptr;
+  std::vector<Transform*> m_Children;
+  glm::vec3 m_LocalPosition{0.0f};
+  glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 m_LocalScale{1.0f};
+  mutable glm::mat4 m_World{1.0f};
+  mutable bool m_Dirty = true;
+};
+
+}  // namespace engine

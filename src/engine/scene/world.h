@@ -1,0 +1,151 @@
+#pragma once
+// The World runs one game: its objects and scenes, time, input, timed invocations, routines,
+// tweens and the subsystems (physics, animation, cameras, UI, rendering) that plug into the frame.
+//
+// One frame (Step), in this order:
+//  1. input edges;  2. OnStart for components not yet started;
+//  3. physics: scaled time accumulates; per fixed step: OnFixedStep on all, then each subsystem's
+//     PhysicsStep (world step, contact dispatch); at most maxPhysicsStepsPerFrame steps;
+//  4. OnUpdate;  5. due timed invocations, then routines;  6. subsystems' Animate;
+//  7. tweens;  8. OnLateUpdate, subsystems' LateFrame (camera brain, UI layout), Render;
+//  9. end of frame: destroy marked objects, then a requested scene load.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/invocations.h"
+#include "engine/time/routine.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class TweenEngine;
+class ResourceStore;
+
+// A module that takes part in the frame. Hooks run in registration order.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void PhysicsStep(float fixedDt) {}
+  virtual void Animate(float dt) {}
+  virtual void LateFrame(float dt) {}
+  virtual void Render() {}
+  // Called for every object the sweep removes, after its components' OnDestroy.
+  virtual void OnObjectSwept(GameObject& obj) {}
+};
+
+enum class FramePhase { Input, Start, FixedStep, Update, Invocations, Routines, Animate, Tweens, LateUpdate, EndOfFrame };
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The World most recently constructed and still alive.
+  static World& Current();
+  static World* CurrentOrNull();
+
+  // One frame with a real step of `realDt` seconds.
+  void Step(float realDt);
+
+  TimeState& GetTime() { return m_Time; }
+  InputState& GetInput() { return m_Input; }
+  InvocationQueue& Invocations() { return m_Invocations; }
+  RoutineScheduler& Routines() { return m_Routines; }
+  TweenEngine& Tweens() { return *m_Tweens; }
+  ResourceStore& Resources() { return *m_Resources; }
+
+  // Objects. New objects are roots of the active scene unless a parent is given.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Marks for destruction at the end of the frame (with all children).
+  void Destroy(GameObject* obj);
+  void Destroy(Component* c);
+  void DontDestroyOnLoad(GameObject* obj);
+  [[nodiscard]] std::vector<GameObject*> RootObjects() const;
+  [[nodiscard]] size_t ObjectCount() const { return m_Objects.size(); }
+  [[nodiscard]] GameObject* Find(std::string_view name) const;
+  [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+  template <typename T>
+  [[nodiscard]] T* FindObjectOfType() const {
+    for (const auto& o : m_Objects)
+      if (!o->m_PendingDestroy && o->ActiveInHierarchy())
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <typename T>
+  void FindObjectsOfType(std::vector<T*>& out) const {
+    for (const auto& o : m_Objects)
+      if (o->ActiveInHierarchy()) o->GetComponents<T>(out);
+  }
+
+  // Scenes by name. A registered builder wins; otherwise "scenes/<name>" from the resource store.
+  void RegisterScene(std::string name, std::function<void(World&)> build);
+  // Replaces the active scene at the end of this frame.
+  void LoadScene(std::string name);
+  // Replaces the active scene at once (start-up, tests). Returns false if the scene is unknown.
+  bool LoadSceneNow(const std::string& name);
+  [[nodiscard]] const std::string& ActiveSceneName() const { return m_ActiveSceneName; }
+  [[nodiscard]] int ActiveSceneId() const { return m_ActiveSceneId; }
+
+  // Subsystems, owned by the World.
+  template <typename T>
+  T& AddSubsystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    m_Subsystems.push_back(std::move(s));
+    return ref;
+  }
+  template <typename T>
+  [[nodiscard]] T* GetSubsystem() const {
+    for (const auto& s : m_Subsystems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Destroys every marked object now (normally the end of the frame does it).
+  void SweepDestroyed();
+  // Hash of every transform and the time; equal runs give equal hashes.
+  [[nodiscard]] uint64_t StateHash() const;
+  // Test hook: called at the start of each phase.
+  std::function<void(FramePhase)> phaseObserver;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component& c);
+  void MarkDestroyed(GameObject& obj);
+  void RunPhase(FramePhase phase, void (*hook)(Component&), bool needStarted);
+  void RunStarts();
+  void RunPhysics();
+  void CompactComponents();
+  void UnloadActiveScene();
+  void Observe(FramePhase p) {
+    if (phaseObserver) phaseObserver(p);
+  }
+
+  World* m_Previous = nullptr;
+  TimeState m_Time;
+  InputState m_Input;
+  InvocationQueue m_Invocations;
+  RoutineScheduler m_Routines;
+  std::unique_ptr<TweenEngine> m_Tweens;
+  std::unique_ptr<ResourceStore> m_Resources;
+  std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
+  std::vector<Component*> m_Components;                // creation order; null once swept
+  std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
+  std::vector<std::pair<std::string, std::function<void(World&)>>> m_SceneBuilders;
+  std::string m_ActiveSceneName;
+  std::string m_PendingScene;
+  int m_ActiveSceneId = 1;
+  int m_NextSceneId = 2;
+  bool m_AnyDestroyPending = false;
+  size_t m_NullComponents = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,392 @@
+#include "engine/serial/object_template.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+struct FieldSet {
+  const FieldInfo* field;
+  json value;
+  std::string where;  // JSON path, for errors found while binding
+};
+
+struct ComponentNode {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldSet> fields;
+};
+
+struct OverrideNode {
+  std::string path;
+  const TypeInfo* type = nullptr;
+  std::vector<FieldSet> fields;
+  std::string where;
+};
+
+struct TemplateNode {
+  std::string name = "Object";
+  std::optional<std::string> tag;
+  std::optional<int> layer;
+  std::optional<bool> active;
+  std::optional<glm::vec3> position;
+  std::optional<glm::quat> rotation;
+  std::optional<glm::vec3> scale;
+  std::vector<ComponentNode> components;
+  std::vector<TemplateNode> children;
+  std::shared_ptr<const ObjectTemplate> instanceOf;
+  std::vector<OverrideNode> overrides;
+  bool nameGiven = false;
+};
+
+namespace {
+
+struct ParseError {
+  std::string where;
+  std::string what;
+};
+
+// A RefContext that only checks paths syntactically at parse time.
+class NullRefs final : public RefContext {
+ public:
+  void Defer(GameObject&, std::string, Resolve) override {}
+};
+
+class Parser {
+ public:
+  Parser(const std::string& file, ResourceStore* store) : m_File(file), m_Store(store) {}
+
+  bool Node(const json& j, const std::string& where, TemplateNode& out) {
+    if (!j.is_object()) return Fail(where, "expected an object");
+    for (const auto& [key, value] : j.items()) {
+      const std::string at = where + "/" + key;
+      if (key == "name") {
+        if (!Str(value, at, out.name)) return false;
+        out.nameGiven = true;
+      } else if (key == "tag") {
+        std::string t;
+        if (!Str(value, at, t)) return false;
+        out.tag = t;
+      } else if (key == "layer") {
+        int l = 0;
+        if (!Value(value, at, l)) return false;
+        if (l < 0 || l > 31) return Fail(at, "layer must be 0 to 31");
+        out.layer = l;
+      } else if (key == "active") {
+        bool a = true;
+        if (!Value(value, at, a)) return false;
+        out.active = a;
+      } else if (key == "position") {
+        glm::vec3 v;
+        if (!Value(value, at, v)) return false;
+        out.position = v;
+      } else if (key == "rotation") {
+        glm::quat q;
+        if (!Value(value, at, q)) return false;
+        out.rotation = q;
+      } else if (key == "scale") {
+        glm::vec3 v;
+        if (!Value(value, at, v)) return false;
+        out.scale = v;
+      } else if (key == "components") {
+        if (!Components(value, at, out.components)) return false;
+      } else if (key == "children") {
+        if (!value.is_array()) return Fail(at, "expected an array");
+        out.children.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+          if (!Node(value[i], at + "/" + std::to_string(i), out.children[i])) return false;
+      } else if (key == "template") {
+        std::string path;
+        if (!Str(value, at, path)) return false;
+        if (!m_Store) return Fail(at, "templates cannot be nested here");
+        out.instanceOf = m_Store->LoadTemplate(path);
+        if (!out.instanceOf) return Fail(at, "cannot load the template \"" + path + "\"");
+      } else if (key == "overrides") {
+        if (!Overrides(value, at, out.overrides)) return false;
+      } else if (key == "comment") {
+        // Authoring notes.
+      } else {
+        return Fail(at, "unknown key");
+      }
+    }
+    if (!out.overrides.empty() && !out.instanceOf) return Fail(where + "/overrides", "overrides need a \"template\"");
+    return true;
+  }
+
+  std::string Message() const { return m_File + ": " + (m_Error.where.empty() ? "/" : m_Error.where) + ": " + m_Error.what; }
+
+ private:
+  bool Fail(const std::string& where, std::string what) {
+    m_Error = {where, std::move(what)};
+    return false;
+  }
+  bool Str(const json& j, const std::string& at, std::string& out) { return Value(j, at, out); }
+  template <typename T>
+  bool Value(const json& j, const std::string& at, T& out) {
+    if (auto err = serial::Read(j, out); !err.empty()) return Fail(at, err);
+    return true;
+  }
+
+  const TypeInfo* Type(const json& j, const std::string& at) {
+    std::string name;
+    if (!Str(j, at, name)) return nullptr;
+    const TypeInfo* t = TypeRegistry::Get().Find(name);
+    if (!t) Fail(at, "unknown component \"" + name + "\"");
+    return t;
+  }
+
+  bool Fields(const json& j, const std::string& at, const TypeInfo& type, std::vector<FieldSet>& out) {
+    if (!j.is_object()) return Fail(at, "expected an object of fields");
+    // Check every value's type on a scratch instance; the component's hooks never run.
+    auto scratch = type.factory();
+    NullRefs refs;
+    for (const auto& [name, value] : j.items()) {
+      const std::string where = at + "/" + name;
+      const FieldInfo* f = type.FindField(name);
+      if (!f) return Fail(where, "unknown field of " + type.name);
+      if (auto err = f->set(*scratch, value, refs); !err.empty()) return Fail(where, err);
+      out.push_back({f, value, where});
+    }
+    return true;
+  }
+
+  bool Components(const json& j, const std::string& at, std::vector<ComponentNode>& out) {
+    if (!j.is_array()) return Fail(at, "expected an array");
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string where = at + "/" + std::to_string(i);
+      const json& c = j[i];
+      if (!c.is_object() || !c.contains("type")) return Fail(where, "expected an object with a \"type\"");
+      ComponentNode node;
+      node.type = Type(c["type"], where + "/type");
+      if (!node.type) return false;
+      for (const auto& [key, value] : c.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          if (!Value(value, where + "/enabled", node.enabled)) return false;
+        } else if (key == "fields") {
+          if (!Fields(value, where + "/fields", *node.type, node.fields)) return false;
+        } else {
+          return Fail(where + "/" + key, "unknown key");
+        }
+      }
+      out.push_back(std::move(node));
+    }
+    return true;
+  }
+
+  bool Overrides(const json& j, const std::string& at, std::vector<OverrideNode>& out) {
+    if (!j.is_array()) return Fail(at, "expected an array");
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string where = at + "/" + std::to_string(i);
+      const json& o = j[i];
+      if (!o.is_object() || !o.contains("component") || !o.contains("fields"))
+        return Fail(where, "expected {\"path\", \"component\", \"fields\"}");
+      OverrideNode node;
+      node.where = where;
+      if (o.contains("path") && !Str(o["path"], where + "/path", node.path)) return false;
+      node.type = Type(o["component"], where + "/component");
+      if (!node.type) return false;
+      if (!Fields(o["fields"], where + "/fields", *node.type, node.fields)) return false;
+      out.push_back(std::move(node));
+    }
+    return true;
+  }
+
+  const std::string& m_File;
+  ResourceStore* m_Store;
+  ParseError m_Error;
+};
+
+struct PendingRef {
+  GameObject* from;
+  GameObject* root;
+  std::string path;
+  RefContext::Resolve resolve;
+};
+
+class Binder final : public RefContext {
+ public:
+  void Defer(GameObject& from, std::string path, Resolve resolve) override {
+    refs.push_back({&from, root, std::move(path), std::move(resolve)});
+  }
+  GameObject* root = nullptr;
+  std::vector<PendingRef> refs;
+};
+
+bool ApplyFields(Component& c, const std::vector<FieldSet>& fields, Binder& binder, const std::string& file) {
+  for (const FieldSet& f : fields) {
+    if (auto err = f.field->set(c, f.value, binder); !err.empty()) {
+      Log::Errorf("{}: {}: {}", file, f.where, err);
+      return false;
+    }
+  }
+  return true;
+}
+
+GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
+                  bool isRoot);
+
+GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder) {
+  const ObjectTemplate& tpl = *node.instanceOf;
+  // The nested template's own paths start at its own root.
+  GameObject* saved = binder.root;
+  binder.root = nullptr;
+  GameObject* obj = Build(world, tpl.Root(), parent, binder, tpl.File(), true);
+  binder.root = saved;
+  return obj;
+}
+
+GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
+                  bool isRoot) {
+  GameObject* obj = nullptr;
+  if (node.instanceOf) {
+    obj = BuildInstance(world, node, parent, binder);
+    if (!obj) return nullptr;
+    if (node.nameGiven) obj->SetName(node.name);
+  } else {
+    obj = world.CreateObject(node.name, parent);
+  }
+  if (isRoot && !binder.root) binder.root = obj;
+  if (node.tag) obj->SetTag(*node.tag);
+  if (node.layer) obj->SetLayer(*node.layer);
+  // Components are not created yet, so deactivating here runs no hooks.
+  if (node.active) obj->SetActive(*node.active);
+  Transform& t = obj->GetTransform();
+  if (node.position) t.SetLocalPosition(*node.position);
+  if (node.rotation) t.SetLocalRotation(*node.rotation);
+  if (node.scale) t.SetLocalScale(*node.scale);
+  for (const ComponentNode& cn : node.components) {
+    Component* c = obj->Attach(cn.type->factory(), *cn.type, true);
+    c->SetEnabled(cn.enabled);
+    if (!ApplyFields(*c, cn.fields, binder, file)) return nullptr;
+  }
+  for (const OverrideNode& o : node.overrides) {
+    Transform* target = o.path.empty() ? &t : t.Find(o.path);
+    Component* c = nullptr;
+    if (target)
+      for (const auto& comp : target->Object().Components())
+        if (&comp->Type() == o.type) {
+          c = comp.get();
+          break;
+        }
+    if (!c) {
+      Log::Errorf("{}: {}: no {} at \"{}\"", file, o.where, o.type->name, o.path);
+      return nullptr;
+    }
+    if (!ApplyFields(*c, o.fields, binder, file)) return nullptr;
+  }
+  for (const TemplateNode& child : node.children)
+    if (!Build(world, child, &t, binder, file, false)) return nullptr;
+  return obj;
+}
+
+bool BindAll(Binder& binder, const std::string& file) {
+  for (PendingRef& r : binder.refs) {
+    Transform* start = &r.from->GetTransform();
+    std::string_view path = r.path;
+    if (!path.empty() && path.front() == '/') {
+      start = &r.root->GetTransform();
+      path.remove_prefix(1);
+    }
+    Transform* target = start->Find(path);
+    if (!target) {
+      Log::Errorf("{}: object \"{}\": the reference \"{}\" names no object", file, r.from->Name(), r.path);
+      return false;
+    }
+    if (auto err = r.resolve(&target->Object()); !err.empty()) {
+      Log::Errorf("{}: object \"{}\": the reference \"{}\": {}", file, r.from->Name(), r.path, err);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A half-built tree never ran a hook (its components are not created, so no phase calls them);
+// it goes with the end-of-frame sweep.
+void Discard(World& world, GameObject* root) {
+  if (root) world.Destroy(root);
+}
+
+}  // namespace
+
+ObjectTemplate::~ObjectTemplate() = default;
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, const std::string& file, ResourceStore* store,
+                                                      std::string& error) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    // Re-parse with exceptions only to get the position of the fault.
+    try {
+      [[maybe_unused]] json again = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+      error = file + ": not valid JSON: " + e.what();
+      return nullptr;
+    }
+    error = file + ": not valid JSON";
+    return nullptr;
+  }
+  std::shared_ptr<ObjectTemplate> tpl(new ObjectTemplate());
+  tpl->m_File = file;
+  tpl->m_Root = std::make_unique<TemplateNode>();
+  Parser parser(file, store);
+  if (doc.is_object() && doc.contains("objects")) {
+    tpl->m_IsScene = true;
+    json root = {{"name", doc.value("name", std::string("Scene"))}, {"children", doc["objects"]}};
+    if (!doc["objects"].is_array()) {
+      error = file + ": /objects: expected an array";
+      return nullptr;
+    }
+    if (!parser.Node(root, "", *tpl->m_Root)) {
+      error = parser.Message();
+      // Child paths are reported under /children; a scene author wrote them under /objects.
+      if (auto pos = error.find(": /children"); pos != std::string::npos) error.replace(pos, 11, ": /objects");
+      return nullptr;
+    }
+    return tpl;
+  }
+  if (!parser.Node(doc, "", *tpl->m_Root)) {
+    error = parser.Message();
+    return nullptr;
+  }
+  return tpl;
+}
+
+const std::string& ObjectTemplate::RootName() const { return m_Root->name; }
+
+GameObject* ObjectTemplate::Instantiate(World& world, Transform* parent) const {
+  Binder binder;
+  GameObject* root = Build(world, *m_Root, parent, binder, m_File, true);
+  if (!root || !BindAll(binder, m_File)) {
+    Discard(world, binder.root);
+    return nullptr;
+  }
+  root->RunDeferredCreate();
+  return root;
+}
+
+void ObjectTemplate::InstantiateSceneRoots(World& world) const {
+  for (const TemplateNode& child : m_Root->children) {
+    Binder binder;
+    GameObject* obj = Build(world, child, nullptr, binder, m_File, true);
+    if (!obj || !BindAll(binder, m_File)) {
+      Discard(world, binder.root);
+      continue;
+    }
+    obj->RunDeferredCreate();
+  }
+}
+
+void InstantiateScene(World& world, const ObjectTemplate& scene) {
+  if (scene.IsScene()) {
+    scene.InstantiateSceneRoots(world);
+  } else {
+    scene.Instantiate(world, nullptr);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/serial/resource_store.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/serial/object_template.h"
+
+namespace engine {
+
+ResourceStore::ResourceStore() : m_Root(DefaultRoot()) {}
+
+std::filesystem::path ResourceStore::DefaultRoot() {
+  if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
+  return "assets";
+}
+
+std::filesystem::path ResourceStore::Resolve(const std::string& path) const {
+  std::filesystem::path p = m_Root / path;
+  if (!p.has_extension()) p += ".json";
+  return p;
+}
+
+std::optional<std::string> ResourceStore::ReadText(const std::string& path, std::string* error) const {
+  // Asset paths come from level files: refuse anything that climbs out of the asset folder.
+  const std::filesystem::path rel(path);
+  if (rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; })) {
+    if (error) *error = "the path leaves the asset folder";
+    return std::nullopt;
+  }
+  std::ifstream in(Resolve(path), std::ios::binary);
+  if (!in) {
+    if (error) *error = "file not found";
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::shared_ptr<const ObjectTemplate> ResourceStore::LoadTemplate(const std::string& path) {
+  if (auto it = m_Cache.find(path); it != m_Cache.end()) return it->second;
+  const std::string file = Resolve(path).string();
+  if (std::find(m_Loading.begin(), m_Loading.end(), path) != m_Loading.end()) {
+    Log::Errorf("{}: the template contains an instance of itself", file);
+    return nullptr;
+  }
+  std::string error;
+  auto text = ReadText(path, &error);
+  if (!text) {
+    Log::Errorf("{}: {}", file, error);
+    return nullptr;
+  }
+  m_Loading.push_back(path);
+  auto tpl = ObjectTemplate::Parse(*text, file, this, error);
+  m_Loading.pop_back();
+  if (!tpl) {
+    Log::Error(error);
+    return nullptr;
+  }
+  ++m_Loads;
+  m_Cache.emplace(path, tpl);
+  return tpl;
+}
+
+}  // namespace engine

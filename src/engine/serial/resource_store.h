@@ -1,0 +1,39 @@
+#pragma once
+// Loads assets by path below a root folder ("Levels/Level001" -> <root>/Levels/Level001.json)
+// and keeps every parsed template for the rest of the run. A failed load logs one error naming
+// the file, the JSON path and the problem, returns null, and is retried on the next request.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class ObjectTemplate;
+
+class ResourceStore {
+ public:
+  ResourceStore();
+  void SetRoot(std::filesystem::path root) { m_Root = std::move(root); }
+  [[nodiscard]] const std::filesystem::path& Root() const { return m_Root; }
+
+  std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& path);
+  std::shared_ptr<const ObjectTemplate> LoadScene(const std::string& name) { return LoadTemplate("scenes/" + name); }
+  // Raw text of an asset file (".json" is not added when the path has an extension).
+  std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr) const;
+  [[nodiscard]] std::filesystem::path Resolve(const std::string& path) const;
+  [[nodiscard]] size_t LoadCount() const { return m_Loads; }
+
+  // The asset folder used when none is given: $PP_ASSETS_DIR, else ./assets next to the binary.
+  static std::filesystem::path DefaultRoot();
+
+ private:
+  std::filesystem::path m_Root;
+  std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> m_Cache;
+  std::vector<std::string> m_Loading;  // paths being parsed: a template that contains itself is refused
+  size_t m_Loads = 0;
+};
+
+}  // namespace engine

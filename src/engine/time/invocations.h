@@ -1,0 +1,36 @@
+#pragma once
+// Timed invocations of registered component methods, due in game time (scaled seconds).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/handle.h"
+
+namespace engine {
+
+struct MethodInfo;
+
+class InvocationQueue {
+ public:
+  void Add(HandleId owner, const MethodInfo* method, double due);
+  void Cancel(HandleId owner, std::string_view name);
+  void CancelOwner(HandleId owner);
+  void Clear() { m_Entries.clear(); }
+  [[nodiscard]] bool IsInvoking(HandleId owner, std::string_view name) const;
+  // Calls every invocation due at `now`, earliest first (ties in scheduling order). Ones
+  // scheduled during the pass wait for the next pass, even with a delay of 0.
+  void RunDue(double now);
+  [[nodiscard]] size_t Count() const { return m_Entries.size(); }
+
+ private:
+  struct Entry {
+    HandleId owner;
+    const MethodInfo* method;
+    double due;
+    uint64_t seq;
+  };
+  std::vector<Entry> m_Entries;  // sorted by (due, seq)
+  uint64_t m_NextSeq = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "game/registry.h"
+
+#include "engine/services/prefs_store.h"
+
+namespace {
+
+bool ReadFlag(std::string_view key, int defaultValue) { return engine::Prefs().GetInt(key, defaultValue) > 0; }
+void WriteFlag(std::string_view key, bool value) { engine::Prefs().SetInt(key, value ? 1 : 0); }
+
+}  // namespace
+
+int Registry::CurrentLevelNo() { return engine::Prefs().GetInt(CurrentLevelKey, 1); }
+void Registry::SetCurrentLevelNo(int value) { engine::Prefs().SetInt(CurrentLevelKey, value); }
+
+int Registry::ExtendedLevelLastIndex() { return engine::Prefs().GetInt(ExtendedLevelLastIndexKey, 0); }
+void Registry::SetExtendedLevelLastIndex(int value) { engine::Prefs().SetInt(ExtendedLevelLastIndexKey, value); }
+
+int Registry::CoinCount() { return engine::Prefs().GetInt(CoinCountKey, 0); }
+void Registry::SetCoinCount(int value) { engine::Prefs().SetInt(CoinCountKey, value); }
+
+bool Registry::SoundEnabled() { return ReadFlag(SoundPrefKey, 1); }
+void Registry::SetSoundEnabled(bool value) { WriteFlag(SoundPrefKey, value); }
+
+bool Registry::VibrationEnabled() { return ReadFlag(VibrationPrefKey, 0); }
+void Registry::SetVibrationEnabled(bool value) { WriteFlag(VibrationPrefKey, value); }
+
+int Registry::BestScore() { return engine::Prefs().GetInt(BestScoreKey, 0); }
+void Registry::SetBestScore(int value) { engine::Prefs().SetInt(BestScoreKey, value); }
+
+bool Registry::Save() { return engine::Prefs().Save(); }
+void Registry::SetString(std::string_view key, std::string_view value) { engine::Prefs().SetString(key, value); }
+bool Registry::HasKey(std::string_view key) { return engine::Prefs().HasKey(key); }
+void Registry::DeleteAll() { engine::Prefs().DeleteAll(); }

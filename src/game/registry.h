@@ -1,0 +1,48 @@
+#pragma once
+// The game's values that survive a relaunch, over the process-wide preferences store
+// (engine::Prefs()). Getters return the default below when a key is absent; setters change
+// memory only, and Save() writes the store (the game calls it at its flush points: a passed
+// level, a draw from the recurring levels, a coin update that asks for it).
+//
+//   key                         kind                 default
+//   CurrentLevelKey             int                  1       (1-based level being played)
+//   ExtendedLevelLastIndexKey   int                  0       (0-based recurring template; 0 = none)
+//   CoinCountKey                int                  0
+//   SoundPrefKey                bool as 1/0          1       (on)
+//   VibrationPrefKey            bool as 1/0          0       (off)
+//   BestScoreKey                int                  0
+//
+// The booleans read as true when the stored integer is greater than 0, so 2 is on and -1 off.
+#include <string_view>
+
+class Registry {
+ public:
+  Registry() = delete;
+
+  static constexpr std::string_view CurrentLevelKey = "CurrentLevelKey";
+  static constexpr std::string_view ExtendedLevelLastIndexKey = "ExtendedLevelLastIndexKey";
+  static constexpr std::string_view CoinCountKey = "CoinCountKey";
+  static constexpr std::string_view SoundPrefKey = "SoundPrefKey";
+  static constexpr std::string_view VibrationPrefKey = "VibrationPrefKey";
+  static constexpr std::string_view BestScoreKey = "BestScoreKey";
+
+  [[nodiscard]] static int CurrentLevelNo();
+  static void SetCurrentLevelNo(int value);
+  [[nodiscard]] static int ExtendedLevelLastIndex();
+  static void SetExtendedLevelLastIndex(int value);
+  [[nodiscard]] static int CoinCount();
+  static void SetCoinCount(int value);
+  [[nodiscard]] static bool SoundEnabled();
+  static void SetSoundEnabled(bool value);
+  [[nodiscard]] static bool VibrationEnabled();
+  static void SetVibrationEnabled(bool value);
+  [[nodiscard]] static int BestScore();
+  static void SetBestScore(int value);
+
+  // Writes the store; false (with an error already logged) when the write failed.
+  static bool Save();
+  static void SetString(std::string_view key, std::string_view value);
+  [[nodiscard]] static bool HasKey(std::string_view key);
+  // Erases every entry of the store (the debug panel's data reset); not written until Save().
+  static void DeleteAll();
+};

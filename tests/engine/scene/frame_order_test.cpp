@@ -1,0 +1,137 @@
+// Pins the order of the frame and of the component lifecycle with a recording component.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+std::string g_NextId;  // OnCreate runs inside AddComponent, so the id is handed over before
+
+class Recorder : public engine::Component {
+ public:
+  std::string id = g_NextId;
+  std::function<void(Recorder&, const char*)> onHook;
+
+  void Rec(const char* hook) {
+    g_Log.push_back(id + "." + hook);
+    if (onHook) onHook(*this, hook);
+  }
+  void OnCreate() override { Rec("Create"); }
+  void OnEnable() override { Rec("Enable"); }
+  void OnStart() override { Rec("Start"); }
+  void OnFixedStep() override { Rec("Fixed"); }
+  void OnUpdate() override { Rec("Update"); }
+  void OnLateUpdate() override { Rec("Late"); }
+  void OnDisable() override { Rec("Disable"); }
+  void OnDestroy() override { Rec("Destroy"); }
+  void Ping() { Rec("Ping"); }
+  engine::Routine Wait() {
+    co_await engine::NextFrame{};
+    Rec("Routine");
+  }
+};
+
+PP_REGISTER_COMPONENT(Recorder) { t.Method("Ping", &Recorder::Ping); }
+
+Recorder* Make(engine::World& w, const std::string& id) {
+  g_NextId = id;
+  return w.CreateObject(id)->AddComponent<Recorder>();
+}
+
+TEST(FrameOrder, OneFramePhasesInOrder) {
+  engine::World w;
+  g_Log.clear();
+  w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
+  Recorder* a = Make(w, "a");
+  a->Invoke("Ping", 0.0f);
+  a->StartRoutine(a->Wait());
+  std::vector<engine::FramePhase> phases;
+  w.phaseObserver = [&](engine::FramePhase p) { phases.push_back(p); };
+  w.Step(1.0f / 60.0f);
+  // The routine was started before frame 1, so frame 1 is its "next frame".
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Create", "a.Enable", "a.Start", "a.Fixed", "a.Update", "a.Ping", "a.Routine", "a.Late"}));
+  using P = engine::FramePhase;
+  EXPECT_EQ(phases, (std::vector<P>{P::Input, P::Start, P::FixedStep, P::Update, P::Invocations, P::Routines, P::Animate,
+                                    P::Tweens, P::LateUpdate, P::EndOfFrame}));
+  g_Log.clear();
+  a->StartRoutine(a->Wait());
+  w.Step(1.0f / 60.0f);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Fixed", "a.Update", "a.Routine", "a.Late"}));
+  g_Log.clear();
+  w.Destroy(&a->Object());
+  EXPECT_TRUE(g_Log.empty()) << "destruction waits for the end of the frame";
+  w.Step(1.0f / 60.0f);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Fixed", "a.Update", "a.Late", "a.Disable", "a.Destroy"}));
+}
+
+// Objects made or destroyed inside each phase: made ones start next frame (or in the same start
+// pass), destroyed ones keep running until the end of the frame.
+TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
+  struct Case {
+    const char* hook;
+    std::vector<std::string> frame1;
+    std::vector<std::string> frame2;
+  };
+  const std::vector<Case> cases = {
+      // Enabled during the start pass, the victim starts in it too and runs the whole frame.
+      {"Start", {"a.Start", "n.Create", "n.Enable", "n.Start", "a.Fixed", "v.Fixed", "n.Fixed", "a.Update", "v.Update", "n.Update",
+                 "a.Late", "v.Late", "n.Late", "v.Disable", "v.Destroy"},
+       {"a.Fixed", "n.Fixed", "a.Update", "n.Update", "a.Late", "n.Late"}},
+      {"Fixed", {"a.Start", "a.Fixed", "n.Create", "n.Enable", "a.Update", "a.Late", "v.Disable", "v.Destroy"},
+       {"n.Start", "a.Fixed", "n.Fixed", "a.Update", "n.Update", "a.Late", "n.Late"}},
+      {"Update", {"a.Start", "a.Fixed", "a.Update", "n.Create", "n.Enable", "a.Late", "v.Disable", "v.Destroy"},
+       {"n.Start", "a.Fixed", "n.Fixed", "a.Update", "n.Update", "a.Late", "n.Late"}},
+      {"Late", {"a.Start", "a.Fixed", "a.Update", "a.Late", "n.Create", "n.Enable", "v.Disable", "v.Destroy"},
+       {"n.Start", "a.Fixed", "n.Fixed", "a.Update", "n.Update", "a.Late", "n.Late"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook);
+    engine::World w;
+    w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
+    Recorder* a = Make(w, "a");
+    Recorder* victim = Make(w, "v");
+    victim->SetEnabled(false);  // stays quiet apart from its destruction
+    engine::Ref<Recorder> victimRef = victim;
+    bool done = false;
+    const std::string hook = c.hook;
+    a->onHook = [&](Recorder& self, const char* h) {
+      if (done || hook != h) return;
+      done = true;
+      Make(self.GetWorld(), "n");
+      victimRef->SetEnabled(true);  // enabled, so it sees OnDisable when it goes
+      self.GetWorld().Destroy(&victimRef->Object());
+    };
+    g_Log.clear();
+    w.Step(1.0f / 60.0f);
+    std::erase_if(g_Log, [](const std::string& s) { return s == "a.Create" || s == "a.Enable" || s.rfind("v.Enable", 0) == 0 || s.rfind("v.Create", 0) == 0 || s.rfind("v.Start", 0) == 0; });
+    EXPECT_EQ(g_Log, c.frame1);
+    EXPECT_FALSE(victimRef.IsAlive());
+    g_Log.clear();
+    w.Step(1.0f / 60.0f);
+    EXPECT_EQ(g_Log, c.frame2);
+  }
+}
+
+TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
+  engine::World w;
+  g_Log.clear();
+  auto* parent = w.CreateObject("p");
+  parent->SetActive(false);
+  auto* child = w.CreateObject("c", &parent->GetTransform());
+  g_NextId = "c";
+  child->AddComponent<Recorder>();
+  w.Step(0.02f);
+  EXPECT_TRUE(g_Log.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"c.Create", "c.Enable"}));
+  g_Log.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"c.Disable"}));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+
+namespace {
+
+class Tagged : public engine::Component {
+ public:
+  int value = 0;
+};
+class Other : public engine::Component {};
+
+bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+
+TEST(Handles, ReadNullOnceTheObjectIsSwept) {
+  engine::World w;
+  auto* obj = w.CreateObject("x");
+  auto* c = obj->AddComponent<Tagged>();
+  engine::Ref<engine::GameObject> ro = obj;
+  engine::Ref<Tagged> rc = c;
+  w.Destroy(obj);
+  EXPECT_TRUE(ro.IsAlive()) << "still exists until the end of the frame";
+  EXPECT_EQ(w.Find("x"), nullptr) << "but queries skip marked objects";
+  w.Step(0.016f);
+  EXPECT_FALSE(ro.IsAlive());
+  EXPECT_FALSE(rc.IsAlive());
+  // A new object in the same slot does not revive old handles.
+  auto* again = w.CreateObject("y");
+  EXPECT_FALSE(ro.IsAlive());
+  EXPECT_TRUE(engine::Ref<engine::GameObject>(again).IsAlive());
+}
+
+TEST(Transform, SetParentKeepsWorldOrLocal) {
+  engine::World w;
+  auto* p = w.CreateObject("p");
+  p->GetTransform().SetLocalPosition({10, 0, 0});
+  p->GetTransform().SetLocalEulerAngles({0, 90, 0});
+  p->GetTransform().SetLocalScale({2, 2, 2});
+  auto* c = w.CreateObject("c");
+  c->GetTransform().SetLocalPosition({1, 2, 3});
+
+  c->GetTransform().SetParent(&p->GetTransform(), true);
+  EXPECT_TRUE(Near(c->GetTransform().Position(), {1, 2, 3}));
+  EXPECT_TRUE(Near(c->GetTransform().LossyScale(), {1, 1, 1}));
+
+  auto* d = w.CreateObject("d");
+  d->GetTransform().SetLocalPosition({1, 0, 0});
+  d->GetTransform().SetParent(&p->GetTransform(), false);
+  EXPECT_TRUE(Near(d->GetTransform().LocalPosition(), {1, 0, 0}));
+  // 90 degrees about y turns local +x into world -z; scale 2 doubles the offset.
+  EXPECT_TRUE(Near(d->GetTransform().Position(), {10, 0, -2}));
+
+  p->GetTransform().SetLocalPosition({0, 5, 0});
+  EXPECT_TRUE(Near(d->GetTransform().Position(), {0, 5, -2})) << "children follow their parent";
+  EXPECT_EQ(p->GetTransform().ChildCount(), 2);
+  EXPECT_EQ(&p->GetTransform().GetChild(1)->Object(), d);
+  EXPECT_EQ(p->GetTransform().GetChild(2), nullptr);
+  EXPECT_EQ(p->GetTransform().Find("d"), &d->GetTransform());
+}
+
+TEST(Transform, SetForwardPointsPlusZ) {
+  engine::World w;
+  auto* o = w.CreateObject("o");
+  o->GetTransform().SetForward({1, 0, 0});
+  EXPECT_TRUE(Near(o->GetTransform().Forward(), {1, 0, 0}));
+  o->GetTransform().SetForward({0, 0, -1});
+  EXPECT_TRUE(Near(o->GetTransform().Forward(), {0, 0, -1}));
+}
+
+TEST(GameObject, FindsComponentsOnObjectAndChildren) {
+  engine::World w;
+  auto* root = w.CreateObject("root");
+  auto* a = w.CreateObject("a", &root->GetTransform());
+  auto* b = w.CreateObject("b", &a->GetTransform());
+  auto* hidden = w.CreateObject("hidden", &root->GetTransform());
+  b->AddComponent<Tagged>()->value = 2;
+  hidden->AddComponent<Tagged>()->value = 3;
+  hidden->SetActive(false);
+  root->AddComponent<Other>();
+  EXPECT_EQ(root->GetComponent<Tagged>(), nullptr);
+  ASSERT_NE(root->GetComponentInChildren<Tagged>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Tagged>()->value, 2);
+  std::vector<Tagged*> all;
+  root->GetComponentsInChildren<Tagged>(all);
+  EXPECT_EQ(all.size(), 1u);
+  all.clear();
+  root->GetComponentsInChildren<Tagged>(all, true);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_NE(b->GetComponentInParent<Other>(), nullptr);
+}
+
+TEST(GameObject, DestroyAllChildrenAndPersistentObjectsAcrossSceneLoads) {
+  engine::World w;
+  w.RegisterScene("One", [](engine::World& world) { world.CreateObject("fromOne"); });
+  w.RegisterScene("Two", [](engine::World& world) { world.CreateObject("fromTwo"); });
+  ASSERT_TRUE(w.LoadSceneNow("One"));
+  auto* keeper = w.CreateObject("keeper");
+  w.DontDestroyOnLoad(keeper);
+  w.CreateObject("kid1", &keeper->GetTransform());
+  w.CreateObject("kid2", &keeper->GetTransform());
+  w.LoadScene("Two");
+  EXPECT_NE(w.Find("fromOne"), nullptr) << "a requested load waits for the end of the frame";
+  w.Step(0.016f);
+  EXPECT_EQ(w.Find("fromOne"), nullptr);
+  EXPECT_NE(w.Find("fromTwo"), nullptr);
+  EXPECT_NE(w.Find("keeper"), nullptr);
+  EXPECT_EQ(w.ActiveSceneName(), "Two");
+  keeper->DestroyAllChildren();
+  w.Step(0.016f);
+  EXPECT_EQ(keeper->GetTransform().ChildCount(), 0);
+  EXPECT_FALSE(w.LoadSceneNow("Missing"));
+}
+
+TEST(GameObject, ObjectReparentedUnderADyingParentDiesWithIt) {
+  engine::World w;
+  auto* p = w.CreateObject("p");
+  w.Destroy(p);
+  auto* late = w.CreateObject("late");
+  late->GetTransform().SetParent(&p->GetTransform(), false);
+  engine::Ref<engine::GameObject> r = late;
+  w.Step(0.016f);
+  EXPECT_FALSE(r.IsAlive());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/serial/object_template.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
+
+namespace {
+
+class Walker : public engine::Component {
+ public:
+  float Speed = 1.0f;
+  int Lane = 0;
+  bool Loud = false;
+  std::string Label;
+  glm::vec3 Offset{0.0f};
+  std::vector<float> Steps;
+  engine::Ref<engine::GameObject> Target;
+  engine::Ref<Walker> Buddy;
+  std::vector<engine::Ref<engine::GameObject>> Marks;
+  bool createdWithFields = false;
+  void OnCreate() override { createdWithFields = Speed != 1.0f || Target.IsAlive(); }
+};
+PP_REGISTER_COMPONENT(Walker) {
+  t.Field("Speed", &Walker::Speed);
+  t.Field("Lane", &Walker::Lane);
+  t.Field("Loud", &Walker::Loud);
+  t.Field("Label", &Walker::Label);
+  t.Field("Offset", &Walker::Offset);
+  t.Field("Steps", &Walker::Steps);
+  t.Field("Target", &Walker::Target);
+  t.Field("Buddy", &Walker::Buddy);
+  t.Field("Marks", &Walker::Marks);
+}
+
+class TempAssets {
+ public:
+  TempAssets() : root(std::filesystem::temp_directory_path() / ("pp_assets_" + std::to_string(::getpid()) + "_" + std::to_string(counter++))) {
+    std::filesystem::create_directories(root);
+  }
+  ~TempAssets() { std::filesystem::remove_all(root); }
+  void Write(const std::string& rel, const std::string& text) {
+    auto p = root / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  std::filesystem::path root;
+  static inline int counter = 0;
+};
+
+TEST(ObjectTemplate, InstantiatesFieldsReferencesAndNestedTemplates) {
+  TempAssets assets;
+  assets.Write("templates/Sign.json", R"({"name":"Sign","tag":"Sign","components":[{"type":"Walker","fields":{"Speed":2}}]})");
+  assets.Write("templates/Carrier.json", R"({
+    "name": "Carrier", "tag": "Stuckable", "layer": 9, "position": [1, 2, 3],
+    "components": [{"type": "Walker", "fields": {
+        "Speed": 2.5, "Lane": -1, "Loud": true, "Label": "hi", "Offset": [0, 1, 0], "Steps": [1, 2],
+        "Target": "Body/Head", "Buddy": "Sign", "Marks": ["Body", "/Body/Head"]}}],
+    "children": [
+      {"name": "Body", "children": [{"name": "Head", "position": [0, 1.5, 0]}]},
+      {"template": "templates/Sign", "position": [0, 3, 0],
+       "overrides": [{"path": "", "component": "Walker", "fields": {"Speed": 7}}]}
+    ]})");
+  engine::World w;
+  w.Resources().SetRoot(assets.root);
+  auto tpl = w.Resources().LoadTemplate("templates/Carrier");
+  ASSERT_TRUE(tpl);
+  EXPECT_EQ(w.Resources().LoadTemplate("templates/Carrier"), tpl) << "loaded once, then cached";
+  EXPECT_EQ(w.Resources().LoadCount(), 2u);
+
+  auto* root = tpl->Instantiate(w);
+  ASSERT_NE(root, nullptr);
+  auto* walker = root->GetComponent<Walker>();
+  EXPECT_EQ(root->Tag(), "Stuckable");
+  EXPECT_EQ(root->Layer(), 9);
+  EXPECT_EQ(walker->Speed, 2.5f);
+  EXPECT_EQ(walker->Lane, -1);
+  EXPECT_TRUE(walker->Loud);
+  EXPECT_EQ(walker->Label, "hi");
+  EXPECT_EQ(walker->Steps, (std::vector<float>{1, 2}));
+  EXPECT_TRUE(walker->createdWithFields) << "OnCreate sees fields and references";
+  ASSERT_TRUE(walker->Target.IsAlive());
+  EXPECT_EQ(walker->Target->Name(), "Head");
+  ASSERT_TRUE(walker->Buddy.IsAlive());
+  EXPECT_EQ(walker->Buddy->Speed, 7.0f) << "override wins over the nested template's value";
+  ASSERT_EQ(walker->Marks.size(), 2u);
+  EXPECT_EQ(walker->Marks[1]->Name(), "Head");
+  EXPECT_FLOAT_EQ(walker->Target->GetTransform().Position().y, 3.5f);
+
+  auto* second = tpl->Instantiate(w);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->GetComponent<Walker>()->Target.Get(), walker->Target.Get()) << "references bind within each copy";
+}
+
+TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
+  struct Case {
+    const char* text;
+    const char* expected;  // fragment of the one error line
+  };
+  const Case cases[] = {
+      {R"({"name": "x", "components": [{"type": "Nope"}]})", "/components/0/type: unknown component \"Nope\""},
+      {R"({"components": [{"type": "Walker", "fields": {"Sped": 1}}]})", "/components/0/fields/Sped: unknown field of Walker"},
+      {R"({"components": [{"type": "Walker", "fields": {"Speed": "fast"}}]})", "/components/0/fields/Speed: expected a number, found string"},
+      {R"({"components": [{"type": "Walker", "fields": {"Lane": 3000000000}}]})", "/components/0/fields/Lane: integer out of range"},
+      {R"({"components": [{"type": "Walker", "fields": {"Offset": [1, 2]}}]})", "/components/0/fields/Offset: expected 3 numbers"},
+      {R"({"children": [{"name": 5}]})", "/children/0/name: expected a string, found number"},
+      {R"({"layer": 40})", "/layer: layer must be 0 to 31"},
+      {R"({"colour": 1})", "/colour: unknown key"},
+      {R"({"children": [{"template": "templates/Missing"}]})", "/children/0/template: cannot load the template"},
+      {R"({"template": "templates/Self"})", "the template contains an instance of itself"},
+      {R"({"template": "../../etc/passwd"})", "the path leaves the asset folder"},
+      {R"({"name": "x",)", "not valid JSON"},
+      {R"([1, 2])", "/: expected an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempAssets assets;
+    assets.Write("templates/Self.json", c.text);
+    engine::World w;
+    w.Resources().SetRoot(assets.root);
+    engine::LogCapture cap;
+    EXPECT_EQ(w.Resources().LoadTemplate("templates/Self"), nullptr);
+    bool found = false, namesFile = false;
+    for (const auto& e : cap.Errors()) {
+      found |= e.find(c.expected) != std::string::npos;
+      namesFile |= e.find("Self.json") != std::string::npos;
+    }
+    EXPECT_TRUE(found && namesFile) << (cap.Errors().empty() ? "no error" : cap.Errors().back());
+  }
+}
+
+TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
+  TempAssets assets;
+  assets.Write("t.json", R"({"name": "A", "components": [{"type": "Walker", "fields": {"Target": "Nowhere"}}]})");
+  engine::World w;
+  w.Resources().SetRoot(assets.root);
+  auto tpl = w.Resources().LoadTemplate("t");
+  ASSERT_TRUE(tpl);
+  engine::LogCapture cap;
+  EXPECT_EQ(tpl->Instantiate(w), nullptr);
+  ASSERT_EQ(cap.Errors().size(), 1u);
+  EXPECT_NE(cap.Errors()[0].find("the reference \"Nowhere\" names no object"), std::string::npos);
+  w.Step(0.016f);
+  EXPECT_EQ(w.ObjectCount(), 0u);
+}
+
+TEST(ObjectTemplate, ScenesListRootObjects) {
+  TempAssets assets;
+  assets.Write("scenes/Mini.json", R"({"name": "Mini", "objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
+  engine::World w;
+  w.Resources().SetRoot(assets.root);
+  ASSERT_TRUE(w.LoadSceneNow("Mini"));
+  EXPECT_NE(w.Find("A"), nullptr);
+  EXPECT_NE(w.Find("C"), nullptr);
+  EXPECT_EQ(w.RootObjects().size(), 2u);
+}
+
+}  // namespace

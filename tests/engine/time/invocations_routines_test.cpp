@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+
+namespace {
+
+class Timed : public engine::Component {
+ public:
+  std::vector<std::pair<std::string, double>> calls;
+  void GameOver() { calls.emplace_back("GameOver", engine::Time::GameTime()); }
+  void Blink() {
+    calls.emplace_back("Blink", engine::Time::GameTime());
+    Invoke("Blink", 0.0f);  // re-arms for the next frame, never this one
+  }
+  int steps = 0;
+  engine::Routine Count(float wait) {
+    ++steps;
+    co_await engine::Seconds{wait};
+    ++steps;
+    co_await engine::NextFrame{};
+    ++steps;
+  }
+  engine::Routine StopsItself() {
+    co_await engine::NextFrame{};
+    StopAllRoutines();
+    co_await engine::NextFrame{};
+    ++steps;  // never reached
+  }
+};
+PP_REGISTER_COMPONENT(Timed) {
+  t.Method("GameOver", &Timed::GameOver);
+  t.Method("Blink", &Timed::Blink);
+}
+
+constexpr float kStep = 0.1f;
+
+TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
+  engine::World w;
+  auto* t = w.CreateObject("t")->AddComponent<Timed>();
+  t->Invoke("GameOver", 1.0f);
+  EXPECT_TRUE(t->IsInvoking("GameOver"));
+  for (int i = 0; i < 9; ++i) w.Step(kStep);
+  EXPECT_TRUE(t->calls.empty());
+  w.Step(kStep);
+  ASSERT_EQ(t->calls.size(), 1u);
+  EXPECT_NEAR(t->calls[0].second, 1.0, 1e-6);
+
+  t->calls.clear();
+  t->Invoke("GameOver", 1.0f);
+  engine::Time::SetTimeScale(0.5f);  // twice as long in real time
+  for (int i = 0; i < 19; ++i) w.Step(kStep);
+  EXPECT_TRUE(t->calls.empty());
+  w.Step(kStep);
+  EXPECT_EQ(t->calls.size(), 1u);
+
+  t->calls.clear();
+  t->Invoke("GameOver", 0.5f);
+  t->Invoke("Blink", 0.5f);
+  t->CancelInvoke("GameOver");
+  EXPECT_FALSE(t->IsInvoking("GameOver"));
+  EXPECT_TRUE(t->IsInvoking("Blink"));
+  t->CancelInvoke();
+  EXPECT_FALSE(t->IsInvoking("Blink"));
+}
+
+TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
+  engine::World w;
+  auto* t = w.CreateObject("t")->AddComponent<Timed>();
+  engine::LogCapture cap;
+  t->Invoke("NoSuchMethod", 0.0f);
+  EXPECT_EQ(cap.Errors().size(), 1u);
+  EXPECT_EQ(w.Invocations().Count(), 0u);
+}
+
+TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
+  engine::World w;
+  auto* t = w.CreateObject("t")->AddComponent<Timed>();
+  t->Invoke("Blink", 0.0f);
+  w.Step(kStep);
+  w.Step(kStep);
+  w.Step(kStep);
+  EXPECT_EQ(t->calls.size(), 3u);
+}
+
+TEST(Invocations, DieWithTheirOwner) {
+  engine::World w;
+  auto* t = w.CreateObject("t")->AddComponent<Timed>();
+  t->Invoke("GameOver", 0.1f);
+  w.Destroy(&t->Object());
+  w.Step(kStep);
+  EXPECT_EQ(w.Invocations().Count(), 0u);
+}
+
+TEST(Routines, WaitFramesAndGameSeconds) {
+  engine::World w;
+  auto* t = w.CreateObject("t")->AddComponent<Timed>();
+  auto h = t->StartRoutine(t->Count(0.25f));
+  EXPECT_EQ(t->steps, 1) << "runs at once up to its first wait";
+  EXPECT_EQ(w.Routines().State(h), engine::RoutineState::Running);
+  w.Step(kStep);
+  w.Step(kStep);
+  EXPECT_EQ(t->steps, 1);
+  w.Step(kStep);  // 0.3 s >= 0.25 s
+  EXPECT_EQ(t->steps, 2);
+  w.Step(kStep);
+  EXPECT_EQ(t->steps, 3);
+  EXPECT_EQ(w.Routines().State(h), engine::RoutineState::Succeeded);
+}
+
+TEST(Routines, StoppedOnRequestWithOwnerOrFromInside) {
+  engine::World w;
+  auto* t = w.CreateObject("t")->AddComponent<Timed>();
+  auto a = t->StartRoutine(t->Count(10.0f));
+  t->StopRoutine(a);
+  EXPECT_EQ(w.Routines().State(a), engine::RoutineState::Aborted);
+
+  auto b = t->StartRoutine(t->StopsItself());
+  w.Step(kStep);
+  w.Step(kStep);
+  EXPECT_EQ(w.Routines().State(b), engine::RoutineState::Aborted);
+  EXPECT_EQ(t->steps, 1);  // only the first line of the aborted Count
+
+  auto c = t->StartRoutine(t->Count(10.0f));
+  t->Object().SetActive(false);
+  EXPECT_EQ(w.Routines().State(c), engine::RoutineState::Aborted) << "deactivation stops routines";
+  t->Object().SetActive(true);
+  auto d = t->StartRoutine(t->Count(10.0f));
+  w.Destroy(&t->Object());
+  w.Step(kStep);
+  EXPECT_EQ(w.Routines().State(d), engine::RoutineState::Aborted);
+  EXPECT_EQ(w.Routines().Count(), 0u);
+}
+
+}  // namespace

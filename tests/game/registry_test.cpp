@@ -1,0 +1,127 @@
+#include "game/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/services/prefs_store.h"
+#include "engine/services/temp_dir.h"
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::SetPrefs(&m_Store); }
+  void TearDown() override { engine::SetPrefs(nullptr); }
+  engine::PrefsStore m_Store;
+};
+
+// Each accessor pair, the key text it uses on disk and its fresh-install default.
+struct IntAccessor {
+  const char* key;
+  std::function<int()> get;
+  std::function<void(int)> set;
+  int freshValue;
+};
+
+const IntAccessor kInts[] = {
+    {"CurrentLevelKey", Registry::CurrentLevelNo, Registry::SetCurrentLevelNo, 1},
+    {"ExtendedLevelLastIndexKey", Registry::ExtendedLevelLastIndex, Registry::SetExtendedLevelLastIndex, 0},
+    {"CoinCountKey", Registry::CoinCount, Registry::SetCoinCount, 0},
+    {"BestScoreKey", Registry::BestScore, Registry::SetBestScore, 0},
+};
+
+struct FlagAccessor {
+  const char* key;
+  std::function<bool()> get;
+  std::function<void(bool)> set;
+  bool freshValue;
+};
+
+const FlagAccessor kFlags[] = {
+    {"SoundPrefKey", Registry::SoundEnabled, Registry::SetSoundEnabled, true},
+    {"VibrationPrefKey", Registry::VibrationEnabled, Registry::SetVibrationEnabled, false},
+};
+
+TEST_F(RegistryTest, FreshInstallReadsTheDefaults) {
+  for (const IntAccessor& a : kInts) {
+    SCOPED_TRACE(a.key);
+    EXPECT_EQ(a.get(), a.freshValue);
+    EXPECT_FALSE(Registry::HasKey(a.key));
+  }
+  for (const FlagAccessor& f : kFlags) {
+    SCOPED_TRACE(f.key);
+    EXPECT_EQ(f.get(), f.freshValue);
+  }
+}
+
+TEST_F(RegistryTest, AccessorsUseTheirNamedKeys) {
+  EXPECT_EQ(Registry::CurrentLevelKey, "CurrentLevelKey");
+  EXPECT_EQ(Registry::ExtendedLevelLastIndexKey, "ExtendedLevelLastIndexKey");
+  EXPECT_EQ(Registry::CoinCountKey, "CoinCountKey");
+  EXPECT_EQ(Registry::SoundPrefKey, "SoundPrefKey");
+  EXPECT_EQ(Registry::VibrationPrefKey, "VibrationPrefKey");
+  EXPECT_EQ(Registry::BestScoreKey, "BestScoreKey");
+  for (const IntAccessor& a : kInts) {
+    SCOPED_TRACE(a.key);
+    a.set(-7);
+    EXPECT_EQ(m_Store.GetInt(a.key, 99), -7);
+    m_Store.SetInt(a.key, 123456);
+    EXPECT_EQ(a.get(), 123456);
+  }
+}
+
+TEST_F(RegistryTest, FlagsAreStoredAsOneAndZeroAndReadAsGreaterThanZero) {
+  struct Stored {
+    int value;
+    bool reads;
+  };
+  for (const FlagAccessor& f : kFlags) {
+    SCOPED_TRACE(f.key);
+    for (const Stored s : {Stored{2, true}, Stored{1, true}, Stored{0, false}, Stored{-1, false}}) {
+      m_Store.SetInt(f.key, s.value);
+      EXPECT_EQ(f.get(), s.reads) << "stored " << s.value;
+    }
+    f.set(true);
+    EXPECT_EQ(m_Store.GetInt(f.key, 99), 1);
+    f.set(false);
+    EXPECT_EQ(m_Store.GetInt(f.key, 99), 0);
+  }
+}
+
+TEST_F(RegistryTest, DeleteAllBringsEveryValueBackToItsDefault) {
+  for (const IntAccessor& a : kInts) a.set(42);
+  for (const FlagAccessor& f : kFlags) f.set(!f.freshValue);
+  Registry::SetString("TutorialSeen", "yes");
+  Registry::DeleteAll();
+  for (const IntAccessor& a : kInts) EXPECT_EQ(a.get(), a.freshValue) << a.key;
+  for (const FlagAccessor& f : kFlags) EXPECT_EQ(f.get(), f.freshValue) << f.key;
+  EXPECT_FALSE(Registry::HasKey("TutorialSeen"));
+}
+
+TEST(RegistryFileTest, ValuesReachTheDiskOnlyOnSaveAndSurviveARelaunch) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "prefs.json";
+  {
+    engine::PrefsStore store(file);
+    engine::SetPrefs(&store);
+    Registry::SetCurrentLevelNo(5);
+    Registry::SetCoinCount(300);
+    Registry::SetVibrationEnabled(true);
+    Registry::SetString("Name", "Ada");
+    EXPECT_EQ(engine::PrefsStore(file).Values().size(), 0u) << "a setter flushed the store";
+    EXPECT_TRUE(Registry::Save());
+    Registry::SetCoinCount(310);  // not saved: lost at the relaunch
+    engine::SetPrefs(nullptr);
+  }
+  engine::PrefsStore relaunched(file);
+  engine::SetPrefs(&relaunched);
+  EXPECT_EQ(Registry::CurrentLevelNo(), 5);
+  EXPECT_EQ(Registry::CoinCount(), 300);
+  EXPECT_TRUE(Registry::VibrationEnabled());
+  EXPECT_TRUE(Registry::SoundEnabled());
+  EXPECT_TRUE(Registry::HasKey("Name"));
+  engine::SetPrefs(nullptr);
+}
+
+}  // namespace
