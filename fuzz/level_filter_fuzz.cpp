@@ -2,26 +2,19 @@
 // and an input that looks like a JSON object also through LevelFilterModel::FromJson + InitConfig.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
-#include <unordered_set>
 
 #include "config/level_filter_config.h"
+#include "fuzz_check.h"
 
 namespace {
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "level filter invariant broken: %s\n", what);
-  std::abort();
-}
-
 Varnox::LogicType ExpectedLogic(std::string_view text) {
   return text.back() == '|' ? Varnox::LogicType::Or : Varnox::LogicType::And;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using fuzz::Check;
   using Varnox::LevelFilterConfig;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
@@ -30,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(text.back() == '&' || text.back() == '|', "a level filter without logic character");
     Check(level->LogicType == ExpectedLogic(text), "wrong logic type");
     Check(level->EqualityType == Varnox::EqualityType::EqualTo, "a level filter that is not EqualTo");
-    const std::unordered_set<int32_t> distinct(level->Data.begin(), level->Data.end());
-    Check(distinct.size() == level->Data.size(), "a level listed twice");
+    Check(fuzz::NoRepeats(level->Data), "a level listed twice");
   }
   if (const auto count = LevelFilterConfig::ParseEqualityInt(text)) {
     Check(text.size() >= 3, "a count filter shorter than three characters");

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/services/prefs_format.h"
 #include "engine/services/prefs_store.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -38,11 +38,7 @@ const fs::path& FuzzDir() {
   return g_Dir;
 }
 
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fprintf(stderr, "prefs_fuzz: %s\n", what);
-  std::abort();
-}
+using fuzz::Check;
 
 void RoundTrip(const std::string& fileBytes) {
   const fs::path file = FuzzDir() / "prefs.json";

@@ -3,24 +3,18 @@
 // the "levelConfig" text itself, so the level-config JSON and the order grammar get fuzzed directly.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "config/config.h"
 #include "engine/services/remote_config.h"
+#include "fuzz_check.h"
 
 namespace {
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "remote config invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzz::Check;
 
 engine::FileRemoteConfig& Service() {
   static engine::FileRemoteConfig* service = [] {
@@ -34,12 +28,13 @@ engine::FileRemoteConfig& Service() {
 
 void CheckValues(const Varnox::Config& config) {
   if (const auto& level = config.GetLevelData(); level && level->LevelOrder) {
-    const std::unordered_set<int32_t> distinct(level->LevelOrder->begin(), level->LevelOrder->end());
-    Check(distinct.size() == level->LevelOrder->size(), "a level listed twice");
+    Check(fuzz::NoRepeats(*level->LevelOrder), "a level listed twice");
   }
   Check(config.GetIntersititialLevelStart().value_or(0) >= 0, "a negative interstitial start");
   Check(config.GetIntersititialIntervalSeconds().value_or(0) >= 0, "a negative interstitial interval");
-  if (const auto& name = config.GetTestName()) Check(!name->empty() && *name != Varnox::Config::InvalidString, "an unusable test name");
+  if (const auto& name = config.GetTestName()) {
+    Check(!name->empty() && *name != Varnox::Config::InvalidString, "an unusable test name");
+  }
 }
 }  // namespace
 

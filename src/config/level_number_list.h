@@ -1,8 +1,10 @@
 #pragma once
 // The level numbers collected by the level-order and level-filter parsers: kept in the order of
-// their first appearance, without repeats. Membership is a hash lookup, so long orders stay linear.
+// their first appearance, without repeats. The numbers already listed are also kept as sorted,
+// disjoint runs, so "already listed?" is a logarithmic lookup and a range appends its new numbers
+// without testing them one by one: long orders and wide ranges stay linear.
 #include <cstdint>
-#include <unordered_set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -26,8 +28,11 @@ class LevelNumberList {
   [[nodiscard]] std::vector<int32_t> Take() && { return std::move(m_Numbers); }
 
  private:
+  // Appends the numbers of [low, high] not yet listed, from high down when `descending`.
+  void Append(int64_t low, int64_t high, bool descending);
+
   std::vector<int32_t> m_Numbers;
-  std::unordered_set<int32_t> m_Listed;
+  std::map<int64_t, int64_t> m_Runs;  // first -> last of each run of listed numbers; runs never touch
   int64_t m_RangeNumbers = 0;
 };
 

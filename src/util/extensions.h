@@ -9,6 +9,10 @@
 
 #include "engine/core/random.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace Varnox {
 
 struct Extensions {
@@ -34,6 +38,9 @@ struct Extensions {
   // A negative component keeps its own sign after the separator; values that round to zero
   // print without one, so (0, -0, 0) gives "0.0000 -0.0000 - 0.0000".
   [[nodiscard]] static std::string ToString2(const glm::vec3& v);
+
+  // Puts `obj` and its whole hierarchy on `layer` (0 to 31), parents before children.
+  static void SetLayerRecursively(engine::GameObject& obj, int layer);
 };
 
 }  // namespace Varnox

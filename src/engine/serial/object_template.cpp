@@ -140,7 +140,7 @@ class Parser {
     return t;
   }
 
-  bool Fields(const json& j, const std::string& at, const TypeInfo& type, std::vector<FieldSet>& out) {
+  bool Fields(const json& j, const std::string& at, const TypeInfo& type, std::vector<FieldSet>& out, bool whole) {
     if (!j.is_object()) return Fail(at, "expected an object of fields");
     // Check every value's type on a scratch instance; the component's hooks never run.
     auto scratch = type.factory();
@@ -152,6 +152,13 @@ class Parser {
       if (auto err = f->set(*scratch, value, refs); !err.empty()) return Fail(where, err);
       out.push_back({f, value, where});
     }
+    return !whole || Checks(type, *scratch, at);
+  }
+
+  bool Checks(const TypeInfo& type, const Component& c, const std::string& at) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+      for (const auto& check : t->checks)
+        if (auto err = check(c); !err.empty()) return Fail(at, err);
     return true;
   }
 
@@ -169,11 +176,12 @@ class Parser {
         if (key == "enabled") {
           if (!Value(value, where + "/enabled", node.enabled)) return false;
         } else if (key == "fields") {
-          if (!Fields(value, where + "/fields", *node.type, node.fields)) return false;
+          if (!Fields(value, where + "/fields", *node.type, node.fields, true)) return false;
         } else {
           return Fail(where + "/" + key, "unknown key");
         }
       }
+      if (!c.contains("fields") && !Checks(*node.type, *node.type->factory(), where)) return false;
       out.push_back(std::move(node));
     }
     return true;
@@ -191,7 +199,7 @@ class Parser {
       if (o.contains("path") && !Str(o["path"], where + "/path", node.path)) return false;
       node.type = Type(o["component"], where + "/component");
       if (!node.type) return false;
-      if (!Fields(o["fields"], where + "/fields", *node.type, node.fields)) return false;
+      if (!Fields(o["fields"], where + "/fields", *node.type, node.fields, true)) return false;
       out.push_back(std::move(node));
     }
     return true;

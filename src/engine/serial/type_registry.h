@@ -59,6 +59,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> factory;  // empty for unregistered types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Checks of a whole component's values, run when a template is loaded; each returns an
+  // error text ("" when the values are acceptable).
+  std::vector<std::function<std::string(const Component&)>> checks;
   const TypeInfo* base = nullptr;
 
   [[nodiscard]] const FieldInfo* FindField(std::string_view n) const;
@@ -124,6 +127,12 @@ class TypeBuilder {
       return Assign(static_cast<C&>(c).*member, c, j, ctx);
     };
     m_Info.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A load-time check of the values a template gives this component.
+  TypeBuilder& Check(std::function<std::string(const C&)> check) {
+    m_Info.checks.push_back([check = std::move(check)](const Component& c) { return check(static_cast<const C&>(c)); });
     return *this;
   }
 

@@ -161,15 +161,18 @@ bool PrefsStore::WriteFile(std::string_view bytes, std::string& problem) {
   const std::filesystem::path dir = m_File.parent_path();
   if (!dir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    const bool created = std::filesystem::create_directories(dir, ec);
     if (ec) {
       problem = "cannot create the folder " + dir.string() + ": " + ec.message();
       return false;
     }
+    // A new folder is an entry in its parent, which must reach the disk as well.
+    if (created && !SyncDir(dir.parent_path(), problem)) return false;
   }
   std::string current, readProblem;
   const ReadStatus status = ReadWholeFile(m_File, kMaxFileBytes, current, readProblem);
-  if (status == ReadStatus::Ok && current == bytes) return true;  // already on disk
+  // Already there (a save whose folder sync failed, or changes that were undone): only make it durable.
+  if (status == ReadStatus::Ok && current == bytes) return SyncDir(dir, problem);
 
   const std::filesystem::path temp = WithSuffix(m_File, ".tmp");
   if (!WriteAndSync(temp, bytes, problem)) {

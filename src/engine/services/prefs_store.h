@@ -30,7 +30,7 @@
 
 namespace engine {
 
-// Where the current contents came from.
+// Where the contents came from when the store was constructed.
 enum class PrefsOrigin {
   MemoryOnly,  // a store without a file
   NoFile,      // neither the file nor its backup exists (first launch)

@@ -29,8 +29,9 @@ int64_t CycleOf(const TweenCore& c, float f) {
 glm::vec4 tween_detail::TweenValueAt(const TweenCore& c, float f) {
   if (c.duration <= 0.0f) return CycleEnd(c, c.loops > 0 ? c.loops - 1 : 0);
   if (c.loops > 0 && f >= c.duration * static_cast<float>(c.loops)) return CycleEnd(c, c.loops - 1);
-  const float cycles = std::floor(std::max(f, 0.0f) / c.duration);
-  float t = (f - cycles * c.duration) / c.duration;
+  const float unrolled = std::max(f, 0.0f) * c.rate;  // cycles done, with the fraction
+  const float cycles = std::floor(unrolled);
+  float t = unrolled - cycles;
   if ((c.flags & kYoyo) && (static_cast<int64_t>(cycles) & 1)) t = 1.0f - t;
   return Mix(c.from, c.to, EaseValue(c.ease, t));
 }
@@ -139,6 +140,7 @@ uint32_t TweenEngine::CreateSlot(float duration, TweenOptions& o, uint8_t flags)
   c.time = 0.0f;
   c.delay = SanitizeSeconds(o.delay);
   c.duration = SanitizeSeconds(duration);
+  c.rate = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
   c.loops = SanitizeLoops(o.loops);
   c.flags = flags | (o.unscaled ? kUnscaled : 0) | (o.loopType == LoopType::Yoyo ? kYoyo : 0) |
             (o.onUpdate ? kHasOnUpdate : 0);
@@ -195,26 +197,28 @@ void TweenEngine::Update(float scaledDt, float unscaledDt) {
     const float dt = (c.flags & kUnscaled) ? unscaledDt : scaledDt;
     if (c.flags & kSequence) {
       StepSequence(index, c, dt);
-    } else {
-      StepTween(index, c, dt);
+      continue;
     }
+    c.time += dt;
+    const float f = c.time - c.delay;
+    // The common case, kept inline: a started single pass that is not over yet.
+    if ((c.flags & kStarted) && c.loops == 1 && f >= 0.0f && f < c.duration) {
+      c.set(Mix(c.from, c.to, EaseValue(c.ease, f * c.rate)));
+      if ((c.flags & kHasOnUpdate) && c.state < TweenState::Completed) FireUpdate(index);
+      continue;
+    }
+    StepTween(index, c, f);
   }
   --m_Busy;
   Reclaim();
 }
 
-void TweenEngine::StepTween(uint32_t index, TweenCore& c, float dt) {
-  c.time += dt;
-  const float f = c.time - c.delay;
+// Everything but the common case: the delay, the start, loops and the end.
+void TweenEngine::StepTween(uint32_t index, TweenCore& c, float f) {
   if (f < 0.0f) return;
   if (!(c.flags & kStarted)) {
     StartSlot(index);
     if (c.state != TweenState::Playing) return;
-  }
-  if (c.loops == 1 && f < c.duration) {  // the common case: one pass, not over yet
-    c.set(Mix(c.from, c.to, EaseValue(c.ease, f / c.duration)));
-    if ((c.flags & kHasOnUpdate) && c.state < TweenState::Completed) FireUpdate(index);
-    return;
   }
   StepTweenSlow(index, c, f);
 }

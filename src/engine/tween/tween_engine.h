@@ -44,7 +44,7 @@ struct SequenceItem;
 class TweenEngine {
  public:
   TweenEngine();
-  ~TweenEngine();
+  ~TweenEngine();  // fires no callbacks
   TweenEngine(const TweenEngine&) = delete;
   TweenEngine& operator=(const TweenEngine&) = delete;
 
@@ -75,11 +75,13 @@ class TweenEngine {
 
   // Kills every live tween and sequence with this target (a null target matches nothing);
   // with complete = true each first jumps to its end and fires OnComplete. Returns how many.
+  // Tweens that the callbacks of this call create survive it. Cost: one pass over the pool.
   int Kill(const void* target, bool complete = false);
+  // Kills every top-level tween and sequence alive when called (creation order).
   void KillAll(bool complete = false);
 
   // True when a live tween or sequence (delayed, playing or paused; inside a sequence too)
-  // has this target; with playingOnly, paused ones do not count.
+  // has this target; with playingOnly, paused ones do not count. Cost: one pass over the pool.
   [[nodiscard]] bool IsTweening(const void* target, bool playingOnly = false) const;
 
   // Live tweens and sequences, sequence children included.
@@ -116,7 +118,7 @@ class TweenEngine {
   [[nodiscard]] bool Alive(uint32_t index) const;
 
   // Value tweens.
-  void StepTween(uint32_t index, Core& core, float dt);
+  void StepTween(uint32_t index, Core& core, float f);
   void StepTweenSlow(uint32_t index, Core& core, float f);
   bool StartSlot(uint32_t index);
   void FinishTween(uint32_t index);
@@ -125,7 +127,7 @@ class TweenEngine {
   void StepSequence(uint32_t index, Core& core, float dt);
   bool MoveSequence(uint32_t index, float position, bool stopAtCycleEnd);
   void RenderSegment(uint32_t index, float from, float to, bool inclusive);
-  void RenderItem(const tween_detail::SequenceItem& item, float from, float to, bool inclusive);
+  void RenderChildren(uint32_t index, float from, float to, bool inclusive);
   void MoveChild(uint32_t child, float local, bool fireComplete);
   void RewindChildren(uint32_t index);
   void CompleteSequence(uint32_t index);

@@ -82,31 +82,58 @@ bool TweenEngine::MoveSequence(uint32_t index, float position, bool stopAtCycleE
   }
 }
 
+namespace {
+// Whether the playhead moving from `from` to `to` passes time `at`. inclusive: `from` itself
+// has not been rendered yet (start of a cycle).
+bool Crosses(float at, float from, float to, bool inclusive) {
+  if (to >= from) return (inclusive ? from <= at : from < at) && at <= to;
+  return to <= at && at < from;
+}
+}  // namespace
+
+// Callbacks split the segment, so that each one runs with every child at the callback's own
+// time, and callbacks and completions come in timeline order even in one long step.
 void TweenEngine::RenderSegment(uint32_t index, float from, float to, bool inclusive) {
-  SequenceData& s = *ColdAt(index).sequence;
+  const SequenceData& s = *ColdAt(index).sequence;
   const size_t count = s.items.size();  // entries added by callbacks wait for the next step
   const bool forward = to >= from;
-  for (size_t n = 0; n < count; ++n) {
-    RenderItem(s.items[forward ? n : count - 1 - n], from, to, inclusive);
-    if (!Alive(index)) return;
+  for (;;) {
+    bool found = false;
+    float stop = to;
+    for (size_t n = 0; n < count; ++n) {
+      const SequenceItem& item = s.items[n];
+      if (item.child != kNoSlot || !Crosses(item.at, from, to, inclusive)) continue;
+      if (!found || (forward ? item.at < stop : item.at > stop)) stop = item.at;
+      found = true;
+    }
+    RenderChildren(index, from, stop, inclusive);
+    if (!found || !Alive(index)) return;
+    for (size_t n = 0; n < count; ++n) {
+      const SequenceItem& item = s.items[forward ? n : count - 1 - n];
+      if (item.child != kNoSlot || item.at != stop || !Crosses(item.at, from, to, inclusive)) continue;
+      if (item.callback) item.callback();
+      if (!Alive(index)) return;
+    }
+    from = stop;
+    inclusive = false;
   }
 }
 
-// `inclusive`: an entry exactly at `from` has not been reached yet (start of a cycle).
-void TweenEngine::RenderItem(const SequenceItem& item, float from, float to, bool inclusive) {
+void TweenEngine::RenderChildren(uint32_t index, float from, float to, bool inclusive) {
+  const SequenceData& s = *ColdAt(index).sequence;
+  const size_t count = s.items.size();
   const bool forward = to >= from;
-  const auto ahead = [&](float x) { return inclusive ? from <= x : from < x; };
-  const float end = item.at + item.length;
-  if (item.child == kNoSlot) {
-    const bool crossed = forward ? ahead(item.at) && item.at <= to : to <= item.at && item.at < from;
-    if (crossed && item.callback) item.callback();
-    return;
-  }
-  if (!ChildAlive(item)) return;
-  if (forward) {
-    if (to >= item.at && ahead(end)) MoveChild(item.child, std::min(to - item.at, item.length), to >= end);
-  } else if (from > item.at && to < end) {
-    MoveChild(item.child, std::max(to - item.at, 0.0f), false);
+  for (size_t n = 0; n < count; ++n) {
+    const SequenceItem& item = s.items[forward ? n : count - 1 - n];
+    if (!ChildAlive(item)) continue;
+    const float end = item.at + item.length;
+    if (forward) {
+      const bool ahead = inclusive ? from <= end : from < end;
+      if (to >= item.at && ahead) MoveChild(item.child, std::min(to - item.at, item.length), to >= end);
+    } else if (from > item.at && to < end) {
+      MoveChild(item.child, std::max(to - item.at, 0.0f), false);
+    }
+    if (!Alive(index)) return;
   }
 }
 

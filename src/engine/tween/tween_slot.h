@@ -42,6 +42,7 @@ struct TweenCore {
   float time = 0.0f;      // seconds on its own clock since creation, delay included
   float delay = 0.0f;     // seconds
   float duration = 0.0f;  // seconds of one cycle (a sequence: its timeline)
+  float rate = 0.0f;      // 1 / duration for tweens (0 when the duration is 0)
   int32_t loops = 1;      // cycles; -1 endless
   TweenState state = TweenState::Killed;
   Ease ease = Ease::Linear;

@@ -32,7 +32,7 @@ enum class LoopType : uint8_t { Restart, Yoyo };
 // handle, before the tween starts (delay) or at any time (the rest).
 //   engine.To(get, set, 1.0f, 0.5f, {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Yoyo});
 struct TweenOptions {
-  std::optional<Ease> ease;      // empty: the engine's DefaultEase() at creation (tweens only)
+  std::optional<Ease> ease{};    // empty: the engine's DefaultEase() at creation (tweens only)
   float delay = 0.0f;            // seconds on the tween's own clock before it starts
   int loops = 1;                 // number of cycles; -1 = endless; 0 counts as 1
   LoopType loopType = LoopType::Restart;
@@ -40,10 +40,11 @@ struct TweenOptions {
   bool relative = false;         // true: the end value is an offset added to the start value
   bool paused = false;           // true: created paused; Play() starts it
   const void* target = nullptr;  // identity for TweenEngine::Kill(target) / IsTweening(target)
-  std::function<void()> onStart;     // once, when the delay is over and the start value is read
-  std::function<void()> onUpdate;    // after every step that set a value
-  std::function<void()> onComplete;  // once, when the last cycle ends (not for endless loops)
-  std::function<void()> onKill;      // once, when the tween dies, completed or not
+  // ({} on every field keeps -Wextra quiet about designated initializers that leave some out.)
+  std::function<void()> onStart{};     // once, when the delay is over and the start value is read
+  std::function<void()> onUpdate{};    // after every step that set a value
+  std::function<void()> onComplete{};  // once, when the last cycle ends (not for endless loops)
+  std::function<void()> onKill{};      // once, when the tween dies, completed or not
 };
 
 // The kinds of value a tween interpolates.

@@ -6,6 +6,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
+#include "engine/tween/tween_engine.h"
 
 namespace {
 
@@ -50,23 +51,25 @@ TEST(FrameOrder, OneFramePhasesInOrder) {
   Recorder* a = Make(w, "a");
   a->Invoke("Ping", 0.0f);
   a->StartRoutine(a->Wait());
+  float value = 0.0f;
+  w.Tweens().To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 10.0f).OnUpdate([] { g_Log.push_back("tween"); });
   std::vector<engine::FramePhase> phases;
   w.phaseObserver = [&](engine::FramePhase p) { phases.push_back(p); };
   w.Step(1.0f / 60.0f);
   // The routine was started before frame 1, so frame 1 is its "next frame".
-  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Create", "a.Enable", "a.Start", "a.Fixed", "a.Update", "a.Ping", "a.Routine", "a.Late"}));
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Create", "a.Enable", "a.Start", "a.Fixed", "a.Update", "a.Ping", "a.Routine", "tween", "a.Late"}));
   using P = engine::FramePhase;
   EXPECT_EQ(phases, (std::vector<P>{P::Input, P::Start, P::FixedStep, P::Update, P::Invocations, P::Routines, P::Animate,
                                     P::Tweens, P::LateUpdate, P::EndOfFrame}));
   g_Log.clear();
   a->StartRoutine(a->Wait());
   w.Step(1.0f / 60.0f);
-  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Fixed", "a.Update", "a.Routine", "a.Late"}));
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Fixed", "a.Update", "a.Routine", "tween", "a.Late"}));
   g_Log.clear();
   w.Destroy(&a->Object());
   EXPECT_TRUE(g_Log.empty()) << "destruction waits for the end of the frame";
   w.Step(1.0f / 60.0f);
-  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Fixed", "a.Update", "a.Late", "a.Disable", "a.Destroy"}));
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Fixed", "a.Update", "tween", "a.Late", "a.Disable", "a.Destroy"}));
 }
 
 // Objects made or destroyed inside each phase: made ones start next frame (or in the same start

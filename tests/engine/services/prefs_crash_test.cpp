@@ -1,7 +1,7 @@
 // Kills a process that saves the preferences in a loop with SIGKILL at random moments, then checks
 // what a relaunch finds. The guarantee pinned here is the strong one: the main file always loads
-// cleanly (no fallback to the backup, no error line) and holds the last acknowledged value or the
-// one after it, when the kill came between a finished save and its acknowledgement. The backup,
+// cleanly (no fallback to the backup, no error line) and holds the last acknowledged value, or the
+// one after it when the kill came between a finished save and its acknowledgement. The backup,
 // when present, is always a good file one save behind at most.
 #include <fcntl.h>
 #include <poll.h>
@@ -147,11 +147,11 @@ TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
     ASSERT_EQ(child.Problem(), "");
     ASSERT_TRUE(WIFSIGNALED(child.Status()) && WTERMSIG(child.Status()) == SIGKILL)
         << "the child ended by itself, status " << child.Status();
-    if (!child.Acks().empty()) {
-      EXPECT_EQ(child.Acks().front(), onDisk + 1) << "the child did not start from the stored value";
-      lastAck = child.Acks().back();
-      acks += static_cast<int>(child.Acks().size());
-    }
+    // What this child last had on disk for sure: its last acknowledgement, else what it started from.
+    int base = onDisk;
+    for (int ack : child.Acks()) ASSERT_EQ(ack, ++base) << "acknowledgements are not consecutive from the stored value";
+    if (!child.Acks().empty()) lastAck = base;
+    acks += static_cast<int>(child.Acks().size());
     if (fs::exists(fs::path(file.string() + ".tmp"))) ++midWrite;
 
     engine::LogCapture cap;
@@ -162,8 +162,9 @@ TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
     }
     onDisk = store.GetInt("counter", 0);
     ASSERT_GE(onDisk, lastAck) << "an acknowledged save was lost";
-    ASSERT_LE(onDisk, lastAck + 1);
-    if (onDisk == lastAck + 1) ++unacknowledged;
+    ASSERT_GE(onDisk, base) << "the store went back before what the child started from";
+    ASSERT_LE(onDisk, base + 1) << "more than the one save under way reached the disk";
+    if (onDisk == base + 1) ++unacknowledged;
     if (fs::exists(store.BackupPath())) {
       const int backup = CounterIn(store.BackupPath());
       EXPECT_TRUE(backup == onDisk || backup == onDisk - 1) << "backup holds " << backup << ", file " << onDisk;

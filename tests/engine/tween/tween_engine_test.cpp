@@ -258,6 +258,7 @@ TEST(TweenEngine, KillAndQueryByTarget) {
   EXPECT_EQ(engine.Kill(&image, true), 2);
   EXPECT_EQ(a.value, 1.0f);
   EXPECT_EQ(b.value, 1.0f);
+  EXPECT_FALSE(tb.IsActive());
   EXPECT_FALSE(engine.IsTweening(&image));
   EXPECT_TRUE(engine.IsTweening(&label));
   EXPECT_TRUE(tc.IsActive());

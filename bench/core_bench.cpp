@@ -1,0 +1,97 @@
+// Engine core figures: heap allocations per steady-state frame and template instantiation.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/scene/world.h"
+#include "engine/serial/object_template.h"
+#include "engine/serial/type_registry.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tween_engine.h"
+
+namespace {
+std::atomic<uint64_t> g_Allocations{0};
+}
+
+// Counts every heap allocation of the process.
+void* operator new(std::size_t n) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class Busy : public engine::Component {
+ public:
+  float phase = 0.0f;
+  void OnUpdate() override {
+    phase += engine::Time::DeltaTime();
+    GetTransform().SetLocalPosition({phase, 0.0f, 0.0f});
+  }
+  void OnFixedStep() override { phase += 0.0f; }
+  void Tick() { Invoke("Tick", 0.2f); }
+  engine::Routine Loop() {
+    for (;;) {
+      co_await engine::Seconds{0.1f};
+      co_await engine::NextFrame{};
+    }
+  }
+  void OnStart() override {
+    Invoke("Tick", 0.2f);
+    StartRoutine(Loop());
+  }
+};
+PP_REGISTER_COMPONENT(Busy) { t.Method("Tick", &Busy::Tick); }
+
+void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
+  engine::World w;
+  for (int i = 0; i < 200; ++i) {
+    auto* o = w.CreateObject("o" + std::to_string(i));
+    o->AddComponent<Busy>();
+    engine::DOScale(o->GetTransform(), glm::vec3(2.0f), 1.0f).SetLoops(-1, engine::LoopType::Yoyo);
+  }
+  for (int f = 0; f < 120; ++f) w.Step(1.0f / 60.0f);  // warm up: pools and queues reach their size
+  uint64_t frames = 0;
+  const uint64_t before = g_Allocations.load();
+  for (auto _ : state) {
+    w.Step(1.0f / 60.0f);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_AllocationsPerSteadyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
+  std::string children;
+  for (int i = 0; i < 199; ++i) {
+    if (i) children += ",";
+    children += R"({"name":"c)" + std::to_string(i) + R"(","position":[1,2,3],"components":[{"type":"MeshRenderer","fields":{"Mesh":"sphere","Color":[1,0,0,1]}}]})";
+  }
+  const std::string text = R"({"name":"root","children":[)" + children + "]}";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse(text, "bench.json", nullptr, error);
+  if (!tpl) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::World w;
+  for (auto _ : state) {
+    engine::GameObject* root = tpl->Instantiate(w);
+    benchmark::DoNotOptimize(root);
+    state.PauseTiming();
+    w.Destroy(root);
+    w.SweepDestroyed();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Instantiate200ObjectTemplate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

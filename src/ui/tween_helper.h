@@ -1,0 +1,10 @@
+#pragma once
+// Value tweens the tween engine has no shortcut for: the global time scale and (with the UI
+// canvas) a label's font size.
+#include "engine/tween/tween.h"
+
+struct TweenHelper {
+  // Tweens the global time scale from its current value to endValue over `duration` seconds
+  // with the engine's default settings; the caller may chain ease, loops and callbacks.
+  static engine::Tween DOTimeScale(float endValue, float duration);
+};

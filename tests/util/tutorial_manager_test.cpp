@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/world.h"
+#include "engine/services/prefs_store.h"
+#include "game/registry.h"
+#include "util/extensions.h"
+#include "util/tutorial_manager.h"
+
+namespace {
+
+TEST(TutorialManager, ActiveForLevelsOneTwoAndSixFollowingTheStoredLevel) {
+  engine::PrefsStore prefs;
+  engine::SetPrefs(&prefs);
+  engine::World w;
+  auto& tm = Varnox::TutorialManager::Instance();
+  EXPECT_EQ(&tm, &Varnox::TutorialManager::Instance()) << "one manager";
+  const std::pair<int, bool> cases[] = {{-4, true}, {0, true}, {1, true}, {2, true}, {3, false}, {5, false},
+                                        {6, true},  {7, false}, {100, false}};
+  for (auto [level, active] : cases) {
+    Registry::SetCurrentLevelNo(level);
+    EXPECT_EQ(tm.IsTutorialActive(), active) << "level " << level;
+  }
+  w.RegisterScene("Other", [](engine::World&) {});
+  ASSERT_TRUE(w.LoadSceneNow("Other"));
+  EXPECT_EQ(&tm, &Varnox::TutorialManager::Instance()) << "survives scene loads";
+  // A second manager made by hand gives way to the registered one.
+  auto* extra = w.CreateObject("Extra")->AddComponent<Varnox::TutorialManager>();
+  EXPECT_NE(extra, &Varnox::TutorialManager::Instance());
+  w.Step(0.016f);
+  EXPECT_EQ(w.Find("Extra"), nullptr);
+  engine::SetPrefs(nullptr);
+}
+
+TEST(Extensions, SetLayerRecursivelyReachesTheWholeHierarchy) {
+  engine::World w;
+  auto* root = w.CreateObject("root");
+  auto* a = w.CreateObject("a", &root->GetTransform());
+  auto* b = w.CreateObject("b", &a->GetTransform());
+  Varnox::Extensions::SetLayerRecursively(*root, 8);
+  EXPECT_EQ(root->Layer(), 8);
+  EXPECT_EQ(a->Layer(), 8);
+  EXPECT_EQ(b->Layer(), 8);
+}
+
+}  // namespace
