@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "config/config.h"
 #include "engine/services/remote_config.h"
 #include "fuzz_check.h"
@@ -24,6 +22,27 @@ engine::FileRemoteConfig& Service() {
     return raw;
   }();
   return *service;
+}
+
+// {"levelConfig": <text as a JSON string>, "testName": "fuzz"}. Bytes that are not UTF-8 stay raw,
+// so such inputs exercise the document reader's refusal instead.
+FUZZ_CHECK_NO_COVERAGE std::string WrapAsLevelConfig(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = R"({"levelConfig": ")";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + R"(", "testName": "fuzz"})";
 }
 
 void CheckValues(const Varnox::Config& config) {
@@ -46,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   service.LoadText(text);
   CheckValues(config);
 
-  const nlohmann::json wrapped = {{"levelConfig", std::string(text)}, {"testName", "fuzz"}};
-  service.LoadText(wrapped.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  service.LoadText(WrapAsLevelConfig(text));
   CheckValues(config);
   return 0;
 }

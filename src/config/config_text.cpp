@@ -1,5 +1,6 @@
 #include "config/config_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -47,18 +48,28 @@ bool IsUnicodeWhitespace(char32_t c) {
 }
 
 std::string RemoveWhitespace(std::string_view input) {
+  // Copies the runs between white-space characters in one go each.
   std::string out;
   out.reserve(input.size());
+  size_t keptFrom = 0;
   for (size_t at = 0; at < input.size();) {
-    char32_t codePoint = 0;
-    const size_t length = DecodeAt(input, at, codePoint);
-    if (length == 0) {
-      out.push_back(input[at++]);
-      continue;
+    const auto byte = static_cast<unsigned char>(input[at]);
+    size_t length = 1;
+    bool white = false;
+    if (byte < 0x80u) {
+      white = IsUnicodeWhitespace(byte);
+    } else if (char32_t codePoint = 0; (length = DecodeAt(input, at, codePoint)) != 0) {
+      white = IsUnicodeWhitespace(codePoint);
+    } else {
+      length = 1;  // not UTF-8: kept as it is
     }
-    if (!IsUnicodeWhitespace(codePoint)) out.append(input.substr(at, length));
+    if (white) {
+      out.append(input.substr(keptFrom, at - keptFrom));
+      keptFrom = at + length;
+    }
     at += length;
   }
+  out.append(input.substr(keptFrom));
   return out;
 }
 
@@ -80,6 +91,7 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
 
 std::vector<std::string_view> SplitKeepEmpty(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), separator)) + 1);
   for (size_t start = 0;;) {
     const size_t at = text.find(separator, start);
     if (at == std::string_view::npos) {

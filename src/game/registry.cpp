@@ -1,6 +1,7 @@
 #include "game/registry.h"
 
 #include "engine/services/prefs_store.h"
+#include "engine/services/trace.h"
 
 namespace {
 
@@ -27,7 +28,11 @@ void Registry::SetVibrationEnabled(bool value) { WriteFlag(VibrationPrefKey, val
 int Registry::BestScore() { return engine::Prefs().GetInt(BestScoreKey, 0); }
 void Registry::SetBestScore(int value) { engine::Prefs().SetInt(BestScoreKey, value); }
 
-bool Registry::Save() { return engine::Prefs().Save(); }
+bool Registry::Save() {
+  if (!engine::Prefs().Save()) return false;
+  engine::Trace::Event("saved");
+  return true;
+}
 void Registry::SetString(std::string_view key, std::string_view value) { engine::Prefs().SetString(key, value); }
 bool Registry::HasKey(std::string_view key) { return engine::Prefs().HasKey(key); }
 void Registry::DeleteAll() { engine::Prefs().DeleteAll(); }

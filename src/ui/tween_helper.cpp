@@ -2,6 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/tween/tween_engine.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace {
 // One getter and one setter shared by every time-scale tween.
@@ -11,4 +12,8 @@ void SetTimeScale(float v) { engine::Time::SetTimeScale(v); }
 
 engine::Tween TweenHelper::DOTimeScale(float endValue, float duration) {
   return engine::World::Current().Tweens().To(&GetTimeScale, &SetTimeScale, endValue, duration);
+}
+
+engine::Tween TweenHelper::DoFontSize(engine::Label& target, float endValue, float duration) {
+  return engine::DOFontSize(target, endValue, duration);
 }

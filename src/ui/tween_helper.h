@@ -3,8 +3,14 @@
 // canvas) a label's font size.
 #include "engine/tween/tween.h"
 
+namespace engine {
+class Label;
+}
+
 struct TweenHelper {
   // Tweens the global time scale from its current value to endValue over `duration` seconds
   // with the engine's default settings; the caller may chain ease, loops and callbacks.
   static engine::Tween DOTimeScale(float endValue, float duration);
+  // Tweens a label's font size (canvas units); the tween's target is the label.
+  static engine::Tween DoFontSize(engine::Label& target, float endValue, float duration);
 };

@@ -47,6 +47,7 @@ TEST(ConfigParseLevelTest, OrderTexts) {
       {"", std::nullopt, single},
       {"2147483648", std::nullopt, single},
       {"1\xC2", std::nullopt, single},
+      {"1\xC0\xA0", std::nullopt, single},  // an overlong encoding of a space is not white space
       {"-3", std::nullopt, first},
       {"1-2-3", std::nullopt, length},
       {"--", std::nullopt, length},

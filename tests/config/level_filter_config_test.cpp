@@ -69,6 +69,7 @@ TEST(LevelFilterParseTest, CountFilters) {
       {"=3x", std::nullopt, logic},
       {"=x&", std::nullopt, number},
       {"=1 2&", std::nullopt, number},
+      {"=+-3&", std::nullopt, number},
       {"=2147483648|", std::nullopt, number},
       {"=\u00A03&", std::nullopt, number},  // a no-break space is not a blank to the number parse
   };

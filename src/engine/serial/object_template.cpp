@@ -54,7 +54,7 @@ struct ParseError {
 // A RefContext that only checks paths syntactically at parse time.
 class NullRefs final : public RefContext {
  public:
-  void Defer(GameObject&, std::string, Resolve) override {}
+  void Defer(Component&, std::string, Resolve) override {}
 };
 
 class Parser {
@@ -219,11 +219,13 @@ struct PendingRef {
 
 class Binder final : public RefContext {
  public:
-  void Defer(GameObject& from, std::string path, Resolve resolve) override {
-    refs.push_back({&from, root, std::move(path), std::move(resolve)});
+  void Defer(Component& from, std::string path, Resolve resolve) override {
+    refs.push_back({&from.Object(), root, std::move(path), std::move(resolve)});
   }
   GameObject* root = nullptr;
   std::vector<PendingRef> refs;
+  // Scenes: the root objects built so far; "/Name/..." starts at the root object named Name.
+  std::vector<GameObject*> sceneRoots;
 };
 
 bool ApplyFields(Component& c, const std::vector<FieldSet>& fields, Binder& binder, const std::string& file) {
@@ -238,6 +240,13 @@ bool ApplyFields(Component& c, const std::vector<FieldSet>& fields, Binder& bind
 
 GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
                   bool isRoot);
+
+// A half-built object never ran a hook (its components are not created, so no phase calls
+// them); it goes with the end-of-frame sweep.
+GameObject* Abandon(World& world, GameObject* obj) {
+  world.Destroy(obj);
+  return nullptr;
+}
 
 GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder) {
   const ObjectTemplate& tpl = *node.instanceOf;
@@ -271,7 +280,7 @@ GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Bin
   for (const ComponentNode& cn : node.components) {
     Component* c = obj->Attach(cn.type->factory(), *cn.type, true);
     c->SetEnabled(cn.enabled);
-    if (!ApplyFields(*c, cn.fields, binder, file)) return nullptr;
+    if (!ApplyFields(*c, cn.fields, binder, file)) return Abandon(world, obj);
   }
   for (const OverrideNode& o : node.overrides) {
     Transform* target = o.path.empty() ? &t : t.Find(o.path);
@@ -284,34 +293,45 @@ GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Bin
         }
     if (!c) {
       Log::Errorf("{}: {}: no {} at \"{}\"", file, o.where, o.type->name, o.path);
-      return nullptr;
+      return Abandon(world, obj);
     }
-    if (!ApplyFields(*c, o.fields, binder, file)) return nullptr;
+    if (!ApplyFields(*c, o.fields, binder, file)) return Abandon(world, obj);
   }
   for (const TemplateNode& child : node.children)
-    if (!Build(world, child, &t, binder, file, false)) return nullptr;
+    if (!Build(world, child, &t, binder, file, false)) return Abandon(world, obj);
   return obj;
 }
 
+Transform* FindSceneRoot(const Binder& binder, std::string_view& path) {
+  const size_t slash = path.find('/');
+  const std::string_view name = path.substr(0, slash);
+  path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (GameObject* o : binder.sceneRoots)
+    if (o->Name() == name) return &o->GetTransform();
+  return nullptr;
+}
+
 bool BindAll(Binder& binder, const std::string& file) {
+  bool ok = true;
   for (PendingRef& r : binder.refs) {
     Transform* start = &r.from->GetTransform();
     std::string_view path = r.path;
     if (!path.empty() && path.front() == '/') {
-      start = &r.root->GetTransform();
       path.remove_prefix(1);
+      start = r.root ? &r.root->GetTransform() : FindSceneRoot(binder, path);
     }
-    Transform* target = start->Find(path);
+    Transform* target = start ? start->Find(path) : nullptr;
     if (!target) {
       Log::Errorf("{}: object \"{}\": the reference \"{}\" names no object", file, r.from->Name(), r.path);
-      return false;
+      ok = false;
+      continue;
     }
     if (auto err = r.resolve(&target->Object()); !err.empty()) {
       Log::Errorf("{}: object \"{}\": the reference \"{}\": {}", file, r.from->Name(), r.path, err);
-      return false;
+      ok = false;
     }
   }
-  return true;
+  return ok;
 }
 
 // A half-built tree never ran a hook (its components are not created, so no phase calls them);
@@ -378,15 +398,20 @@ GameObject* ObjectTemplate::Instantiate(World& world, Transform* parent) const {
 }
 
 void ObjectTemplate::InstantiateSceneRoots(World& world) const {
+  // One binder for the whole scene, so root objects can refer to each other ("/Main Camera").
+  // A root that cannot be built is left out; the others still load and the errors are logged.
+  Binder binder;
   for (const TemplateNode& child : m_Root->children) {
-    Binder binder;
-    GameObject* obj = Build(world, child, nullptr, binder, m_File, true);
-    if (!obj || !BindAll(binder, m_File)) {
-      Discard(world, binder.root);
+    const size_t refsBefore = binder.refs.size();
+    GameObject* obj = Build(world, child, nullptr, binder, m_File, false);
+    if (!obj) {
+      binder.refs.resize(refsBefore);
       continue;
     }
-    obj->RunDeferredCreate();
+    binder.sceneRoots.push_back(obj);
   }
+  BindAll(binder, m_File);
+  for (GameObject* obj : binder.sceneRoots) obj->RunDeferredCreate();
 }
 
 void InstantiateScene(World& world, const ObjectTemplate& scene) {

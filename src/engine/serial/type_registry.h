@@ -38,7 +38,10 @@ class RefContext {
  public:
   using Resolve = std::function<std::string(GameObject* target)>;  // returns an error or ""
   virtual ~RefContext() = default;
-  virtual void Defer(GameObject& from, std::string path, Resolve resolve) = 0;
+  // `from` is the component holding the field; its object is where a relative path starts.
+  // (Template checks apply fields to a detached scratch component, so only the binder that
+  // instantiates may touch from.Object().)
+  virtual void Defer(Component& from, std::string path, Resolve resolve) = 0;
 };
 
 struct FieldInfo {
@@ -152,7 +155,7 @@ class TypeBuilder {
         return "";
       }
       M* slot = &field;
-      ctx.Defer(owner.Object(), path, [slot](GameObject* target) { return Bind(*slot, target); });
+      ctx.Defer(owner, path, [slot](GameObject* target) { return Bind(*slot, target); });
       return "";
     } else if constexpr (std::is_enum_v<M>) {
       int v = 0;

@@ -1,11 +1,10 @@
 #include "engine/services/remote_config.h"
 
-#include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>

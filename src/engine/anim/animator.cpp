@@ -1,0 +1,291 @@
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/animation_system.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
+
+namespace engine {
+
+PP_REGISTER_COMPONENT(Animator) {
+  t.Field("Controller", &Animator::Controller);
+  t.Field("Speed", &Animator::Speed);
+  t.Field("ApplyRootMotion", &Animator::ApplyRootMotion);
+}
+
+void Animator::OnCreate() {
+  AnimationSystem::Of(GetWorld()).Register(*this);
+  m_Registered = true;
+  EnsureController();
+}
+
+void Animator::OnDestroy() {
+  if (!m_Registered) return;
+  if (auto* sys = GetWorld().GetSubsystem<AnimationSystem>()) sys->Unregister(*this);
+  m_Registered = false;
+}
+
+bool Animator::EnsureController() {
+  if (m_LoadTried && m_LoadedPath == Controller) return m_Ctrl != nullptr;
+  m_LoadTried = true;
+  m_LoadedPath = Controller;
+  m_Ctrl.reset();
+  m_Bound = false;
+  if (!Controller.empty()) m_Ctrl = AnimationSystem::Of(GetWorld()).Library().LoadController(GetWorld().Resources(), Controller);
+  ResetToDefaults();
+  return m_Ctrl != nullptr;
+}
+
+void Animator::ResetToDefaults() {
+  m_Values.clear();
+  m_Blending = false;
+  m_Current = Playback{};
+  m_Fading = Playback{};
+  if (!m_Ctrl) return;
+  for (const AnimatorParameter& p : m_Ctrl->parameters)
+    m_Values.push_back(p.kind == ParameterKind::Bool && p.defaultValue ? 1 : 0);
+  m_Current.state = m_Ctrl->defaultState;
+}
+
+void Animator::ReportOnce(const std::string& key, const std::string& message) const {
+  if (AnimationSystem::Of(GetWorld()).Library().FirstReport(key)) Log::Error(message);
+}
+
+int Animator::FindValue(std::string_view name, ParameterKind kind) const {
+  if (!m_Ctrl) return -1;
+  const int i = m_Ctrl->FindParameter(name);
+  if (i < 0) {
+    ReportOnce(m_Ctrl->file + "\n" + std::string(name),
+               fmt::format("{}: the animator of \"{}\" has no parameter \"{}\"", m_Ctrl->file, Object().Name(), name));
+    return -1;
+  }
+  if (m_Ctrl->parameters[static_cast<size_t>(i)].kind != kind) {
+    const char* wanted = kind == ParameterKind::Bool ? "bool" : "trigger";
+    ReportOnce(m_Ctrl->file + "\n" + std::string(name) + "\n" + wanted,
+               fmt::format("{}: the parameter \"{}\" of \"{}\" is not a {}", m_Ctrl->file, name, Object().Name(), wanted));
+    return -1;
+  }
+  return i;
+}
+
+int Animator::ParameterIndex(std::string_view name, ParameterKind kind) {
+  return EnsureController() ? FindValue(name, kind) : -1;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (const int i = ParameterIndex(name, ParameterKind::Bool); i >= 0) m_Values[static_cast<size_t>(i)] = value ? 1 : 0;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  const int i = FindValue(name, ParameterKind::Bool);
+  return i >= 0 && m_Values[static_cast<size_t>(i)] != 0;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (const int i = ParameterIndex(name, ParameterKind::Trigger); i >= 0) m_Values[static_cast<size_t>(i)] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  if (const int i = ParameterIndex(name, ParameterKind::Trigger); i >= 0) m_Values[static_cast<size_t>(i)] = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const int i = FindValue(name, ParameterKind::Trigger);
+  return i >= 0 && m_Values[static_cast<size_t>(i)] != 0;
+}
+
+void Animator::Play(std::string_view stateName) {
+  if (!EnsureController()) return;
+  const int s = m_Ctrl->FindState(stateName);
+  if (s < 0) {
+    ReportOnce(m_Ctrl->file + "\nstate\n" + std::string(stateName),
+               fmt::format("{}: Play: the animator of \"{}\" has no state \"{}\"", m_Ctrl->file, Object().Name(), stateName));
+    return;
+  }
+  m_Current = Playback{s};
+  m_Blending = false;
+  ++m_PlayCount;
+}
+
+const std::string& Animator::CurrentStateName() const {
+  static const std::string kNone;
+  if (!m_Ctrl || m_Current.state < 0) return kNone;
+  return m_Ctrl->states[static_cast<size_t>(m_Current.state)].name;
+}
+
+float Animator::NormalizedTime() const {
+  if (!m_Ctrl || m_Current.state < 0) return 0.0f;
+  return static_cast<float>(m_Current.time / m_Ctrl->states[static_cast<size_t>(m_Current.state)].clip->length);
+}
+
+// ---- transitions ----
+
+bool Animator::ExitTimeReached(const AnimatorTransition& t) const {
+  const AnimatorState& s = m_Ctrl->states[static_cast<size_t>(m_Current.state)];
+  const double len = s.clip->length;
+  const double n = m_Current.time / len;
+  if (!s.loop || t.exitTime >= 1.0f) return n >= t.exitTime;
+  if (n - std::floor(n) >= t.exitTime) return true;
+  // A step that wrapped the cycle went past the exit point, wherever it landed.
+  const double before = (m_Current.time - m_Current.lastStep) / len;
+  return std::floor(n) > std::floor(before);
+}
+
+bool Animator::Holds(const AnimatorTransition& t) const {
+  if (t.hasExitTime && !ExitTimeReached(t)) return false;
+  for (const TransitionCondition& c : t.conditions)
+    if ((m_Values[static_cast<size_t>(c.parameter)] != 0) != c.equals) return false;
+  return true;
+}
+
+const AnimatorTransition* Animator::PickTransition() const {
+  for (const AnimatorTransition& t : m_Ctrl->anyStateTransitions) {
+    if (!t.canTransitionToSelf && t.to == m_Current.state) continue;
+    if (Holds(t)) return &t;
+  }
+  if (m_Blending) return nullptr;
+  for (const AnimatorTransition& t : m_Ctrl->stateTransitions[static_cast<size_t>(m_Current.state)])
+    if (Holds(t)) return &t;
+  return nullptr;
+}
+
+void Animator::Take(const AnimatorTransition& t) {
+  for (const TransitionCondition& c : t.conditions)
+    if (m_Ctrl->parameters[static_cast<size_t>(c.parameter)].kind == ParameterKind::Trigger)
+      m_Values[static_cast<size_t>(c.parameter)] = 0;
+  m_Blending = t.duration > 0.0f;
+  if (m_Blending) {
+    m_Fading = m_Current;
+    m_BlendElapsed = 0.0f;
+    m_BlendDuration = t.duration;
+  }
+  m_Current = Playback{t.to};
+}
+
+// ---- the update ----
+
+void Animator::StepPlayback(Playback& p, double clipStep) const {
+  p.lastStep = clipStep;
+  p.time += clipStep;
+  if (clipStep > 0.0) p.fresh = false;
+}
+
+void Animator::Advance(float dt, AnimationSystem& system) {
+  if (!EnsureController()) return;
+  if (!m_Bound) Bind(system);
+  if (const AnimatorTransition* t = PickTransition()) Take(*t);
+
+  const auto ctrl = m_Ctrl;  // events may change the controller path; keep this one alive
+  const double step = static_cast<double>(dt) * std::max(0.0f, Speed);
+  const AnimatorState& state = ctrl->states[static_cast<size_t>(m_Current.state)];
+  const Playback before = m_Current;
+  StepPlayback(m_Current, step * state.speed);
+  if (m_Blending) {
+    StepPlayback(m_Fading, step * ctrl->states[static_cast<size_t>(m_Fading.state)].speed);
+    m_BlendElapsed += static_cast<float>(step);
+  }
+  const glm::vec3 rootDelta = state.clip->RootMotionBetween(before.time, m_Current.time, state.loop);
+  FireEvents(before, m_Current.time, system);
+  if (m_Ctrl != ctrl) return;
+  if (m_Blending && m_BlendElapsed >= m_BlendDuration) m_Blending = false;
+  WritePose(system);
+  if (ApplyRootMotion && state.clip->HasRootMotion()) MoveRoot(rootDelta);
+}
+
+void Animator::FireEvents(const Playback& before, double t1, AnimationSystem& system) {
+  const auto ctrl = m_Ctrl;
+  const AnimationClip& clip = *ctrl->states[static_cast<size_t>(before.state)].clip;
+  const bool loop = ctrl->states[static_cast<size_t>(before.state)].loop;
+  const unsigned plays = m_PlayCount;
+  GameObject& obj = Object();
+  clip.ForEachPassedEvent(before.time, t1, loop, before.fresh, [&](const AnimationEvent& e) {
+    bool known = false;
+    for (const auto& c : obj.Components())
+      if (c->Type().FindMethod(e.method)) known = true;
+    if (known) {
+      obj.SendMessage(e.method);
+    } else if (system.Library().FirstReport("event\n" + e.method)) {
+      Log::Errorf("{}: the animation event \"{}\" names no method of the components of \"{}\"", clip.file, e.method,
+                  obj.Name());
+    }
+    return m_PlayCount == plays && m_Ctrl == ctrl;
+  });
+}
+
+void Animator::Bind(AnimationSystem& system) {
+  const size_t n = m_Ctrl->bones.size();
+  m_Bones.assign(n, nullptr);
+  m_BindPos.assign(n, glm::vec3(0.0f));
+  m_BindRot.assign(n, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  m_BindScale.assign(n, glm::vec3(1.0f));
+  for (size_t b = 0; b < n; ++b) {
+    const std::string& path = m_Ctrl->bones[b];
+    Transform* t = path.empty() ? &GetTransform() : GetTransform().Find(path);
+    if (!t) {
+      if (system.Library().FirstReport(m_Ctrl->file + "\nbone\n" + Object().Name() + "\n" + path))
+        Log::Errorf("{}: no object \"{}\" below \"{}\" for the clips to animate", m_Ctrl->file, path, Object().Name());
+      continue;
+    }
+    m_Bones[b] = &t->Object();
+    m_BindPos[b] = t->LocalPosition();
+    m_BindRot[b] = t->LocalRotation();
+    m_BindScale[b] = t->LocalScale();
+  }
+  m_Bound = true;
+}
+
+void Animator::SamplePose(const Playback& p, glm::vec3* pos, glm::quat* rot, glm::vec3* scale) const {
+  const AnimatorState& s = m_Ctrl->states[static_cast<size_t>(p.state)];
+  const AnimationClip& clip = *s.clip;
+  const double len = clip.length;
+  const float u = static_cast<float>(s.loop ? p.time - std::floor(p.time / len) * len : std::min(p.time, len));
+  for (size_t k = 0; k < clip.tracks.size(); ++k) {
+    const BoneTrack& track = clip.tracks[k];
+    const auto b = static_cast<size_t>(s.trackBones[k]);
+    if (!track.position.empty()) pos[b] = SampleKeys(track.position, u);
+    if (!track.rotation.empty()) rot[b] = SampleKeys(track.rotation, u);
+    if (!track.scale.empty()) scale[b] = SampleKeys(track.scale, u);
+  }
+}
+
+void Animator::WritePose(AnimationSystem& system) {
+  const size_t n = m_Bones.size();
+  if (n == 0) return;
+  AnimationSystem::PoseScratch& sc = system.Scratch(n);
+  std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[0].begin());
+  std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[0].begin());
+  std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[0].begin());
+  SamplePose(m_Current, sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data());
+  if (m_Blending) {
+    std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[1].begin());
+    std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[1].begin());
+    std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[1].begin());
+    SamplePose(m_Fading, sc.pos[1].data(), sc.rot[1].data(), sc.scale[1].data());
+    const float w = std::clamp(m_BlendElapsed / m_BlendDuration, 0.0f, 1.0f);
+    for (size_t b = 0; b < n; ++b) {
+      sc.pos[0][b] = sc.pos[1][b] + (sc.pos[0][b] - sc.pos[1][b]) * w;
+      sc.rot[0][b] = Nlerp(sc.rot[1][b], sc.rot[0][b], w);
+      sc.scale[0][b] = sc.scale[1][b] + (sc.scale[0][b] - sc.scale[1][b]) * w;
+    }
+  }
+  for (size_t b = 0; b < n; ++b) {
+    GameObject* bone = m_Bones[b].Get();
+    if (!bone) continue;
+    Transform& t = bone->GetTransform();
+    const unsigned ch = m_Ctrl->boneChannels[b];
+    if (ch & kChannelPosition) t.SetLocalPosition(sc.pos[0][b]);
+    if (ch & kChannelRotation) t.SetLocalRotation(sc.rot[0][b]);
+    if (ch & kChannelScale) t.SetLocalScale(sc.scale[0][b]);
+  }
+}
+
+void Animator::MoveRoot(const glm::vec3& clipDelta) {
+  Transform& t = GetTransform();
+  t.SetLocalPosition(t.LocalPosition() + t.LocalRotation() * clipDelta);
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/anim/animator_controller.h"
+
+namespace engine {
+
+int AnimatorController::FindParameter(std::string_view name) const {
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int AnimatorController::FindState(std::string_view name) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void AnimatorController::IndexBones() {
+  bones.clear();
+  boneChannels.clear();
+  for (AnimatorState& s : states) {
+    s.trackBones.clear();
+    if (!s.clip) continue;
+    for (const BoneTrack& track : s.clip->tracks) {
+      int index = -1;
+      for (size_t b = 0; b < bones.size(); ++b)
+        if (bones[b] == track.path) index = static_cast<int>(b);
+      if (index < 0) {
+        index = static_cast<int>(bones.size());
+        bones.push_back(track.path);
+        boneChannels.push_back(0u);
+      }
+      boneChannels[static_cast<size_t>(index)] |= track.Channels();
+      s.trackBones.push_back(index);
+    }
+  }
+}
+
+}  // namespace engine

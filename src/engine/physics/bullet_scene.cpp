@@ -1,0 +1,311 @@
+#include "engine/physics/bullet_scene.h"
+#include "engine/physics/ragdoll.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/physics/character_joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::detail {
+namespace {
+
+constexpr float kLinearSlop = 0.005f;  // world units
+
+// Per-step pair rules that Bullet's own filters cannot express: bodies never touch solid
+// colliders of bodies parented below them.
+class FilteringDispatcher : public btCollisionDispatcher {
+ public:
+  FilteringDispatcher(btCollisionConfiguration* config, const BulletScene& scene)
+      : btCollisionDispatcher(config), m_Scene(scene) {
+    // Kinematic triggers meet static triggers on purpose; silence the debug-build warning.
+    setDispatcherFlags(getDispatcherFlags() | CD_STATIC_STATIC_REPORTED);
+  }
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return btCollisionDispatcher::needsCollision(a, b) && !m_Scene.AttachedByHierarchy(a, b);
+  }
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+    return btCollisionDispatcher::needsResponse(a, b) && !m_Scene.AttachedByHierarchy(a, b);
+  }
+
+ private:
+  const BulletScene& m_Scene;
+};
+
+// Trigger pairs get no contact response, so Bullet's persistent contact points are never pushed
+// apart: refreshed along their old normal, a point stays "penetrating" while a body moves right
+// through the volume, until the bounding boxes part. Trigger pairs therefore start every
+// narrowphase from an empty manifold and report only what overlaps now. Pairs that will not be
+// processed this step (both sides asleep) keep their points: nothing has moved.
+void TriggerAwareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (pair.m_algorithm && (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
+      dispatcher.needsCollision(o0, o1)) {
+    static btManifoldArray manifolds;  // reused: the physics runs on the main thread only
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Leaf shapes of compounds carry their ColliderSlot: the layer matrix applies per collider.
+bool ChildShapesMayMeet(const btCollisionShape* a, const btCollisionShape* b) {
+  const auto* ca = static_cast<const ColliderSlot*>(a->getUserPointer());
+  const auto* cb = static_cast<const ColliderSlot*>(b->getUserPointer());
+  if (!ca || !cb) return true;
+  return ca->scene->LayersCollide(ca->layer, cb->layer);
+}
+
+}  // namespace
+
+// Which collision objects may form a pair at all (evaluated when their bounds first overlap).
+struct BroadphaseFilter : btOverlapFilterCallback {
+  explicit BroadphaseFilter(const BulletScene& scene) : m_Scene(scene) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+    const auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+    return t0 && t1 && m_Scene.ObjectsMayMeet(*t0, *t1);
+  }
+  const BulletScene& m_Scene;
+};
+
+ColliderSlot* LeafCollider(const btCollisionObject* obj, int childIndex) {
+  const auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
+  if (!tag) return nullptr;
+  if (tag->collider) return tag->collider;
+  const btCollisionShape* shape = obj->getCollisionShape();
+  if (!tag->body || !shape) return nullptr;
+  if (!shape->isCompound()) return static_cast<ColliderSlot*>(shape->getUserPointer());
+  const auto& compound = static_cast<const btCompoundShape&>(*shape);
+  const int n = compound.getNumChildShapes();
+  if (childIndex < 0 || childIndex >= n) {
+    if (n != 1) return nullptr;
+    childIndex = 0;
+  }
+  return static_cast<ColliderSlot*>(compound.getChildShape(childIndex)->getUserPointer());
+}
+
+BulletScene::BulletScene(PhysicsWorld& owner, const glm::vec3& gravity) : m_Owner(owner), m_Gravity(gravity) {
+  std::fill(std::begin(m_LayerMatrix), std::end(m_LayerMatrix), 0xffffffffu);
+  m_Config = std::make_unique<btDefaultCollisionConfiguration>();
+  m_Dispatcher = std::make_unique<FilteringDispatcher>(m_Config.get(), *this);
+  m_Dispatcher->setNearCallback(&TriggerAwareNearCallback);
+  m_Broadphase = std::make_unique<btDbvtBroadphase>();
+  m_Filter = std::make_unique<BroadphaseFilter>(*this);
+  m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
+  m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                      m_Config.get());
+  m_World->setGravity(ToBt(gravity));
+  // Static colliders sleep; their bounds are refreshed by the sync when they move.
+  m_World->setForceUpdateAllAabbs(false);
+  m_World->getDispatchInfo().m_deterministicOverlappingPairs = true;
+  // Resting contacts settle a few millimetres deep instead of at a zero gap: Bullet's compound
+  // algorithm drops a child's contacts as soon as the gap turns positive.
+  m_World->getSolverInfo().m_linearSlop = kLinearSlop;
+  gCompoundChildShapePairCallback = &ChildShapesMayMeet;
+  gCompoundCompoundChildShapePairCallback = &ChildShapesMayMeet;
+}
+
+BulletScene::~BulletScene() {
+  for (auto& j : m_Joints) {
+    DropConstraint(*j);
+    j->component->m_Slot = nullptr;
+    j->component->m_Physics = nullptr;
+  }
+  for (auto& b : m_Bodies) {
+    if (b->inWorld) m_World->removeRigidBody(b->rb.get());
+    b->component->m_Slot = nullptr;
+    b->component->m_Physics = nullptr;
+  }
+  for (auto& c : m_Colliders) {
+    if (c->object) m_World->removeCollisionObject(c->object.get());
+    c->component->m_Slot = nullptr;
+    c->component->m_Physics = nullptr;
+  }
+  m_Joints.clear();
+  m_Bodies.clear();
+  m_Colliders.clear();
+}
+
+void BulletScene::AddCollider(Collider& c) {
+  if (c.m_Slot) return;
+  auto slot = std::make_unique<ColliderSlot>();
+  slot->scene = this;
+  slot->component = &c;
+  slot->serial = m_NextSerial++;
+  slot->tag.collider = slot.get();
+  c.m_Slot = slot.get();
+  c.m_Physics = &m_Owner;
+  m_Colliders.push_back(std::move(slot));
+}
+
+void BulletScene::RemoveCollider(Collider& c) {
+  ColliderSlot* s = c.m_Slot;
+  if (!s) return;
+  Unplace(*s);
+  c.m_Slot = nullptr;
+  std::erase_if(m_Colliders, [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
+}
+
+void BulletScene::AddBody(Rigidbody& b) {
+  if (b.m_Slot) return;
+  auto slot = std::make_unique<BodySlot>();
+  slot->scene = this;
+  slot->component = &b;
+  slot->serial = m_NextSerial++;
+  slot->tag.body = slot.get();
+  b.m_Slot = slot.get();
+  b.m_Physics = &m_Owner;
+  m_Bodies.push_back(std::move(slot));
+  ++m_BodyGeneration;  // colliders below may now belong to it
+}
+
+void BulletScene::RemoveBody(Rigidbody& body) {
+  BodySlot* b = body.m_Slot;
+  if (!b) return;
+  DetachBody(*b);
+  for (auto& c : m_Colliders) {
+    if (c->owner != b) continue;
+    if (c->object) {
+      m_World->removeCollisionObject(c->object.get());
+      c->object.reset();
+    }
+    c->member = false;
+    c->placed = false;
+    c->owner = nullptr;
+  }
+  for (auto& j : m_Joints) {
+    if (j->a == b) j->a = nullptr;
+    if (j->b == b) j->b = nullptr;
+  }
+  body.m_Slot = nullptr;
+  std::erase_if(m_Bodies, [b](const std::unique_ptr<BodySlot>& p) { return p.get() == b; });
+  ++m_BodyGeneration;
+}
+
+void BulletScene::AddJoint(CharacterJoint& j) {
+  if (j.m_Slot) return;
+  auto slot = std::make_unique<JointSlot>();
+  slot->component = &j;
+  j.m_Slot = slot.get();
+  j.m_Physics = &m_Owner;
+  m_Joints.push_back(std::move(slot));
+}
+
+void BulletScene::RemoveJoint(CharacterJoint& j) {
+  JointSlot* s = j.m_Slot;
+  if (!s) return;
+  DropConstraint(*s);
+  j.m_Slot = nullptr;
+  std::erase_if(m_Joints, [s](const std::unique_ptr<JointSlot>& p) { return p.get() == s; });
+}
+
+void BulletScene::Step(float dt) {
+  if (m_InStep) {
+    Log::Error("physics: a step was requested from inside a contact callback; ignored");
+    return;
+  }
+  if (!(dt > 0.0f)) return;
+  m_InStep = true;
+  Sync(true);
+  for (auto& b : m_Bodies)
+    b->velocityBeforeStep = b->inWorld && !b->kinematic ? ToGlm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
+  // One step of exactly dt: no accumulator, no interpolation, no internal sub-steps.
+  m_World->stepSimulation(dt, 1, dt);
+  for (auto& b : m_Bodies)
+    if (b->inWorld && b->kinematic) b->velocityBeforeStep = ToGlm(b->rb->getLinearVelocity());
+  WriteBack();
+  CollectContacts(m_Scratch);
+  DispatchContacts(m_Scratch);
+  m_InStep = false;
+}
+
+void BulletScene::SetGravity(const glm::vec3& g) {
+  m_Gravity = g;
+  m_World->setGravity(ToBt(g));
+  // Bullet only updates awake bodies; sleeping ones must feel the change too.
+  for (auto& b : m_Bodies) {
+    if (!b->inWorld || b->kinematic || !b->useGravity) continue;
+    b->rb->setGravity(ToBt(g));
+    b->rb->activate(true);
+  }
+}
+
+void BulletScene::SetLayerCollision(int a, int b, bool collide) {
+  a &= 31;
+  b &= 31;
+  const bool was = LayersCollide(a, b);
+  if (collide) {
+    m_LayerMatrix[a] |= 1u << b;
+    m_LayerMatrix[b] |= 1u << a;
+  } else {
+    m_LayerMatrix[a] &= ~(1u << b);
+    m_LayerMatrix[b] &= ~(1u << a);
+  }
+  if (was != collide) m_MatrixChanged = true;
+}
+
+bool BulletScene::LayerBitsMeet(uint32_t a, uint32_t b) const {
+  for (int layer = 0; a; ++layer, a >>= 1)
+    if ((a & 1u) && (m_LayerMatrix[layer] & b)) return true;
+  return false;
+}
+
+namespace {
+struct PairSide {
+  const BodySlot* owner = nullptr;
+  bool trigger = false;
+  bool dynamic = false;
+  uint32_t layers = 0;
+};
+PairSide SideOf(const ObjectTag& t) {
+  PairSide s;
+  if (t.body) {
+    s.owner = t.body;
+    s.dynamic = !t.body->kinematic;
+    s.layers = t.body->layerBits;
+  } else if (t.collider) {
+    s.owner = t.collider->owner;
+    s.trigger = t.collider->trigger;
+    s.layers = 1u << (t.collider->layer & 31);
+  }
+  return s;
+}
+}  // namespace
+
+bool BulletScene::ObjectsMayMeet(const ObjectTag& ta, const ObjectTag& tb) const {
+  const PairSide a = SideOf(ta);
+  const PairSide b = SideOf(tb);
+  if (a.owner && a.owner == b.owner) return false;
+  if (!LayerBitsMeet(a.layers, b.layers)) return false;
+  if (a.trigger || b.trigger) return a.owner || b.owner;
+  return a.dynamic || b.dynamic;
+}
+
+bool BulletScene::AttachedByHierarchy(const btCollisionObject* a, const btCollisionObject* b) const {
+  const auto* ta = static_cast<const ObjectTag*>(a->getUserPointer());
+  const auto* tb = static_cast<const ObjectTag*>(b->getUserPointer());
+  if (!ta || !tb || !ta->body || !tb->body) return false;
+  // Bones of one ragdoll overlap at their joints and must not push each other apart; bodies that
+  // only happen to hang in one hierarchy (a carrier carried under the player) still meet.
+  const Ragdoll* ra = ta->body->component->Object().GetComponentInParent<Ragdoll>();
+  if (!ra || ra != tb->body->component->Object().GetComponentInParent<Ragdoll>()) return false;
+  const Transform& x = ta->body->component->GetTransform();
+  const Transform& y = tb->body->component->GetTransform();
+  return x.IsChildOf(y) || y.IsChildOf(x);
+}
+
+glm::vec3 BulletScene::BodyVelocity(const BodySlot& b) {
+  return b.rb ? ToGlm(b.rb->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,231 @@
+#pragma once
+// The Bullet side of a PhysicsWorld. Only the physics module includes this header.
+//
+// Mapping: each enabled Rigidbody is one btRigidBody. With one solid collider its shape is that
+// collider's; with several, a btCompoundShape holds them (in the body's unscaled object frame,
+// shifted to the centre of mass). Every trigger
+// and every static solid collider is a btCollisionObject of its own; a trigger that belongs to a
+// body is kinematic and follows its transform. Collision objects carry an ObjectTag in their user
+// pointer, leaf shapes their ColliderSlot, so contacts and queries map back to colliders.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+class CharacterJoint;
+class PhysicsWorld;
+class Rigidbody;
+}  // namespace engine
+
+namespace engine::detail {
+
+class BulletScene;
+struct BodySlot;
+struct ColliderSlot;
+
+struct ObjectTag {
+  BodySlot* body = nullptr;          // the collision object is this body's compound
+  ColliderSlot* collider = nullptr;  // the collision object is this standalone collider
+};
+
+struct ColliderSlot {
+  BulletScene* scene = nullptr;
+  Collider* component = nullptr;
+  uint64_t serial = 0;  // order of switching on; contact keys and query order
+  // Placement as applied to Bullet.
+  bool placed = false;
+  BodySlot* owner = nullptr;
+  uint32_t ownerGeneration = 0;
+  std::vector<const Transform*> chain;  // this transform up to the owner's (or the root)
+  ShapeDesc shape{};
+  std::unique_ptr<btCollisionShape> btShape;
+  bool trigger = false;
+  int layer = 0;
+  bool member = false;                        // a child of owner's compound
+  glm::vec3 localPosition{0.0f};              // member: pose in the body's unscaled object frame
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  int childIndex = -1;
+  std::unique_ptr<btCollisionObject> object;  // standalone (trigger, or static solid)
+  ObjectTag tag;
+  glm::vec3 worldPosition{0.0f};              // standalone: pose last given to Bullet
+  glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct BodySlot {
+  BulletScene* scene = nullptr;
+  Rigidbody* component = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;  // null when the body has exactly one collider
+  std::vector<ColliderSlot*> members;  // solid colliders, in serial order after a rebuild
+  ObjectTag tag;
+  btTransform com = btTransform::getIdentity();  // centre-of-mass frame in the object frame
+  bool dirty = true;                             // needs a rebuild before the next use
+  bool inWorld = false;
+  uint32_t version = 0;                          // bumped at every rebuild (joints follow)
+  uint32_t layerBits = 0;                        // layers of the members
+  // Applied parameters.
+  bool kinematic = false;
+  bool useGravity = true;
+  float mass = 1.0f;
+  float drag = 0.0f;
+  float angularDrag = 0.0f;
+  // The transform's pose when last synced or written back (moves by code are detected against it).
+  glm::vec3 lastPosition{0.0f};
+  glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 velocityBeforeStep{0.0f};
+  int liveJoints = 0;  // constraints currently built on this body
+  bool awake = false;  // was simulated awake at the last write-back
+  int depth = 0;       // hierarchy depth, for writing parents before children
+};
+
+struct JointSlot {
+  CharacterJoint* component = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodySlot* a = nullptr;
+  BodySlot* b = nullptr;
+  uint32_t versionA = 0;
+  uint32_t versionB = 0;
+  // Applied parameters.
+  glm::vec3 anchor{0.0f};
+  glm::vec3 axis{0.0f};
+  float swing = 0.0f;
+  float twist = 0.0f;
+  bool collide = false;
+};
+
+// A touching pair of colliders, keyed by their serials (a < b).
+struct ContactRecord {
+  uint64_t keyA = 0, keyB = 0;
+  HandleId colliderA, colliderB;
+  HandleId bodyObjectA, bodyObjectB;  // owners' objects (null for static)
+  HandleId bodyA, bodyB;              // owners' Rigidbody components
+  bool trigger = false;
+  float distance = 0.0f;
+  glm::vec3 point{0.0f};
+  glm::vec3 normalOnB{0.0f};  // from B towards A
+  glm::vec3 velocityA{0.0f}, velocityB{0.0f};
+  bool dropped = false;
+};
+
+// The collider a contact point or ray hit on `obj` belongs to (childIndex: compound child).
+[[nodiscard]] ColliderSlot* LeafCollider(const btCollisionObject* obj, int childIndex);
+
+// Converters.
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+class BulletScene {
+ public:
+  BulletScene(PhysicsWorld& owner, const glm::vec3& gravity);
+  ~BulletScene();
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  // Registration (from the components' OnEnable / OnDisable).
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void AddJoint(CharacterJoint& j);
+  void RemoveJoint(CharacterJoint& j);
+
+  void Step(float dt);
+  // Brings Bullet up to date with the components; applyMoves also applies MovePosition and
+  // forces (a step), otherwise only poses (a query).
+  void Sync(bool applyMoves);
+
+  [[nodiscard]] glm::vec3 Gravity() const { return m_Gravity; }
+  void SetGravity(const glm::vec3& g);
+  void SetLayerCollision(int a, int b, bool collide);
+  [[nodiscard]] bool LayersCollide(int a, int b) const { return (m_LayerMatrix[a & 31] >> (b & 31)) & 1u; }
+  [[nodiscard]] bool LayerBitsMeet(uint32_t a, uint32_t b) const;
+
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t mask, RaycastHit& hit,
+               bool hitTriggers);
+  int OverlapSphere(const glm::vec3& center, float radius, uint32_t mask, std::vector<Collider*>& out,
+                    bool hitTriggers);
+
+  // Broadphase and narrowphase rules (see physics_world.h).
+  [[nodiscard]] bool ObjectsMayMeet(const ObjectTag& a, const ObjectTag& b) const;
+  [[nodiscard]] bool AttachedByHierarchy(const btCollisionObject* a, const btCollisionObject* b) const;
+
+  // Velocity of a body as the simulation has it (pending requests not included).
+  [[nodiscard]] static glm::vec3 BodyVelocity(const BodySlot& b);
+
+  [[nodiscard]] int ColliderCount() const { return static_cast<int>(m_Colliders.size()); }
+  [[nodiscard]] int BodyCount() const { return static_cast<int>(m_Bodies.size()); }
+  [[nodiscard]] int TouchingPairCount() const { return static_cast<int>(m_Touching.size()); }
+
+ private:
+  // Sync (bullet_sync.cpp).
+  void SyncCollider(ColliderSlot& c);
+  void ResolveOwner(ColliderSlot& c, BodySlot*& owner, std::vector<const Transform*>& chain) const;
+  [[nodiscard]] bool ChainValid(const ColliderSlot& c) const;
+  void Place(ColliderSlot& c);
+  void Unplace(ColliderSlot& c);
+  void MakeStandalone(ColliderSlot& c);
+  void ComputeMemberPose(const ColliderSlot& c, glm::vec3& pos, glm::quat& rot) const;
+  void CheckBodyParams(BodySlot& b);
+  void DetachBody(BodySlot& b);
+  void RebuildBody(BodySlot& b);
+  btCollisionShape* BuildShape(BodySlot& b, float mass, btVector3& inertia);
+  void SyncBodyPose(BodySlot& b, bool applyMoves);
+  void PlaceBody(BodySlot& b, bool refreshBounds);
+  void ApplyPendingMotion(BodySlot& b, bool applyForces);
+  void SyncStandalonePose(ColliderSlot& c);
+  void SyncJoint(JointSlot& j);
+  void DropConstraint(JointSlot& j);
+  void DropConstraintsOf(const BodySlot& b);
+  void WriteBack();
+  void RefreshAllProxies();
+
+  // Contacts (bullet_contacts.cpp).
+  void CollectContacts(std::vector<ContactRecord>& out);
+  bool Classify(ContactRecord& r, const ColliderSlot& a, const ColliderSlot& b) const;
+  void DispatchContacts(std::vector<ContactRecord>& current);
+  void Deliver(size_t eventIndex);
+
+  PhysicsWorld& m_Owner;
+  glm::vec3 m_Gravity;
+  uint32_t m_LayerMatrix[kLayerCount];
+  bool m_MatrixChanged = false;
+  uint64_t m_NextSerial = 1;
+  uint32_t m_BodyGeneration = 1;
+  bool m_InStep = false;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
+  std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+  std::unique_ptr<btBroadphaseInterface> m_Broadphase;
+  std::unique_ptr<btOverlapFilterCallback> m_Filter;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+
+  std::vector<std::unique_ptr<ColliderSlot>> m_Colliders;  // in order of switching on
+  std::vector<std::unique_ptr<BodySlot>> m_Bodies;
+  std::vector<std::unique_ptr<JointSlot>> m_Joints;
+
+  std::vector<ContactRecord> m_Touching;  // pairs touching after the last step, sorted by key
+  std::vector<ContactRecord> m_Previous;  // the step before, while dispatching
+  std::vector<ContactRecord> m_Scratch;
+  struct ContactEvent {
+    int kind;      // 0 exit, 1 enter, 2 collision enter, 3 stay
+    size_t index;  // into m_Previous (exit) or m_Touching
+  };
+  std::vector<ContactEvent> m_Events;
+  std::vector<BodySlot*> m_WriteOrder;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,74 @@
+#include "engine/physics/ragdoll.h"
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/serial/type_registry.h"
+
+namespace engine {
+
+PP_REGISTER_COMPONENT(Ragdoll) {
+  t.Method("ResetToAuthored", &Ragdoll::ResetToAuthored);
+  t.Method("CaptureAuthoredPose", &Ragdoll::CaptureAuthoredPose);
+}
+
+void Ragdoll::OnCreate() { CaptureAuthoredPose(); }
+
+void Ragdoll::CaptureAuthoredPose() {
+  m_Bones.clear();
+  m_Colliders.clear();
+  std::vector<Rigidbody*> bodies;
+  Object().GetComponentsInChildren(bodies, true);
+  for (Rigidbody* b : bodies) {
+    const Transform& t = b->GetTransform();
+    m_Bones.push_back({Ref<Rigidbody>(b), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+  }
+  std::vector<Collider*> colliders;
+  Object().GetComponentsInChildren(colliders, true);
+  for (Collider* c : colliders) m_Colliders.push_back({Ref<Collider>(c), c->Enabled()});
+  m_Captured = true;
+}
+
+void Ragdoll::SetRagdollActive(bool active) {
+  if (!m_Captured) CaptureAuthoredPose();
+  for (const Bone& bone : m_Bones) {
+    Rigidbody* b = bone.body.Get();
+    if (!b) continue;
+    b->IsKinematic = !active;
+    if (active) {
+      b->SetVelocity(glm::vec3(0.0f));
+      b->SetAngularVelocity(glm::vec3(0.0f));
+    }
+  }
+  m_Active = active;
+}
+
+void Ragdoll::SetCollidersEnabled(bool enabled) {
+  std::vector<Collider*> colliders;
+  Object().GetComponentsInChildren(colliders, true);
+  for (Collider* c : colliders) c->SetEnabled(enabled);
+}
+
+void Ragdoll::ResetToAuthored() {
+  if (!m_Captured) CaptureAuthoredPose();
+  SetRagdollActive(false);
+  for (const Bone& bone : m_Bones) {
+    Rigidbody* b = bone.body.Get();
+    if (!b) continue;
+    Transform& t = b->GetTransform();
+    t.SetLocalPosition(bone.localPosition);
+    t.SetLocalRotation(bone.localRotation);
+    t.SetLocalScale(bone.localScale);
+  }
+  for (const ColliderState& s : m_Colliders)
+    if (Collider* c = s.collider.Get()) c->SetEnabled(s.enabled);
+}
+
+float Ragdoll::MaxBoneSpeed() const {
+  float speed = 0.0f;
+  for (const Bone& bone : m_Bones)
+    if (const Rigidbody* b = bone.body.Get(); b && !b->IsKinematic) speed = std::max(speed, glm::length(b->Velocity()));
+  return speed;
+}
+
+}  // namespace engine

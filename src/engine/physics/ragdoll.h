@@ -1,0 +1,56 @@
+#pragma once
+// A ragdoll: the Rigidbodies on this object and its descendants (the bones, joined by
+// CharacterJoints). While inactive the bones are kinematic and follow their transforms (the
+// animation); SetRagdollActive(true) makes them dynamic so the body collapses under physics.
+//
+// The authored pose (each bone's local position, rotation and scale, and which colliders under
+// this object are switched on) is captured when the component is created; call
+// CaptureAuthoredPose again after building or changing the skeleton by code.
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+
+class Ragdoll : public Component {
+ public:
+  void OnCreate() override;
+
+  void CaptureAuthoredPose();
+  // true: every bone dynamic, starting at rest; false: every bone kinematic, following its transform.
+  void SetRagdollActive(bool active);
+  [[nodiscard]] bool IsRagdollActive() const { return m_Active; }
+  // Switches every collider under this object on or off.
+  void SetCollidersEnabled(bool enabled);
+  // Every bone back to its authored local pose, kinematic and at rest; colliders switched on or
+  // off as authored.
+  void ResetToAuthored();
+
+  [[nodiscard]] int BoneCount() const { return static_cast<int>(m_Bones.size()); }
+  // Largest linear speed of any bone, m/s (0 when none is dynamic).
+  [[nodiscard]] float MaxBoneSpeed() const;
+
+ private:
+  struct Bone {
+    Ref<Rigidbody> body;
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+  };
+  struct ColliderState {
+    Ref<Collider> collider;
+    bool enabled = true;
+  };
+  std::vector<Bone> m_Bones;
+  std::vector<ColliderState> m_Colliders;
+  bool m_Active = false;
+  bool m_Captured = false;
+};
+
+}  // namespace engine

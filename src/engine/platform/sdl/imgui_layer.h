@@ -1,0 +1,64 @@
+#pragma once
+// Dear ImGui on the SDL window and the GL ES 3 context: the backend for the game's debug
+// options panel, plus a frame-time readout.
+//
+// Per frame, after PumpEvents and the game's RenderFrame, before SwapBuffers:
+//   imgui.Frame();   // runs the panels (when visible) and draws them over the game
+// Panels are callbacks that make ImGui calls; they run only while `visible` is true. While a
+// panel is under the pointer the game does not see the pointer (the platform's event hook).
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlPlatform;
+
+class ImGuiLayer {
+ public:
+  ImGuiLayer() = default;
+  ~ImGuiLayer();
+  ImGuiLayer(const ImGuiLayer&) = delete;
+  ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+  // Sets up ImGui for the platform's window and installs the platform's event hook (keeping any
+  // hook already there, which is asked first). `fontFile` (DejaVuSans.ttf) is optional.
+  bool Init(SdlPlatform& platform, const std::filesystem::path& fontFile = {});
+  void Shutdown();
+  [[nodiscard]] bool Ready() const { return m_Ready; }
+
+  // Feeds one SDL event to ImGui; true when ImGui keeps it (a visible panel under the pointer).
+  bool HandleEvent(const SDL_Event& e);
+  // One ImGui frame: readout and panels, drawn into the current framebuffer. Does nothing when
+  // neither the panels nor the readout are visible.
+  void Frame();
+
+  bool visible = false;         // the panels
+  bool showFrameTime = false;   // the readout also while the panels are hidden
+  std::vector<std::function<void()>> panels;
+
+  // Mean frame time over the last second of frames, milliseconds.
+  [[nodiscard]] float AverageFrameMs() const { return m_AverageMs; }
+
+ private:
+  void TrackFrameTime();
+  void ApplyFinger();
+  void DrawFrameTime();
+
+  SdlPlatform* m_Platform = nullptr;
+  bool m_Ready = false;
+  bool m_FingerDown = false;
+  bool m_FingerPressed = false;
+  bool m_FingerSeen = false;
+  glm::vec2 m_FingerPos{0.0f};
+  uint64_t m_LastCounter = 0;
+  std::vector<float> m_Times;  // seconds, ring
+  size_t m_TimeIndex = 0;
+  float m_AverageMs = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/render/font_library.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+struct FontLibrary::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, lineGap = 0;  // font units
+  bool bold = false;
+};
+
+namespace {
+
+constexpr int kPadding = 1;  // empty pixels around each glyph so filtering never bleeds
+
+uint64_t GlyphKey(bool bold, int pixelSize, uint32_t codepoint) {
+  return (static_cast<uint64_t>(bold) << 40) | (static_cast<uint64_t>(pixelSize) << 24) | codepoint;
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() = default;
+FontLibrary::~FontLibrary() = default;
+
+bool FontLibrary::LoadDirectory(const std::filesystem::path& dir) {
+  const bool regular = LoadFace(dir / "DejaVuSans.ttf", false);
+  const bool bold = LoadFace(dir / "DejaVuSans-Bold.ttf", true);
+  return regular && bold;
+}
+
+bool FontLibrary::LoadFace(const std::filesystem::path& file, bool bold) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Errorf("font {}: cannot open the file", file.string());
+    return false;
+  }
+  auto face = std::make_unique<Face>();
+  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+    Log::Errorf("font {}: not a TrueType font", file.string());
+    return false;
+  }
+  stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+  face->bold = bold;
+  (bold ? m_Bold : m_Regular) = std::move(face);
+  Reset();
+  return true;
+}
+
+bool FontLibrary::HasFont() const { return m_Regular != nullptr || m_Bold != nullptr; }
+
+FontLibrary::Face* FontLibrary::FaceFor(bool bold) const {
+  if (bold && m_Bold) return m_Bold.get();
+  return m_Regular ? m_Regular.get() : m_Bold.get();
+}
+
+int FontLibrary::PixelSizeFor(float pixels) {
+  if (!std::isfinite(pixels)) return 1;
+  return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxPixelSize);
+}
+
+FontMetrics FontLibrary::Metrics(bool bold, int pixelSize) {
+  const Face* face = FaceFor(bold);
+  if (!face) return {};
+  const float scale = stbtt_ScaleForMappingEmToPixels(&face->info, static_cast<float>(pixelSize));
+  return {static_cast<float>(face->ascent) * scale, static_cast<float>(face->descent) * scale,
+          static_cast<float>(face->lineGap) * scale};
+}
+
+const GlyphInfo& FontLibrary::Glyph(bool bold, int pixelSize, uint32_t codepoint) {
+  Face* face = FaceFor(bold);
+  if (!face) return m_Empty;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const uint64_t key = GlyphKey(face->bold, pixelSize, codepoint);
+  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
+  GlyphInfo g = Bake(*face, pixelSize, codepoint);
+  return m_Glyphs.emplace(key, g).first->second;
+}
+
+float FontLibrary::Kerning(bool bold, int pixelSize, uint32_t left, uint32_t right) {
+  const Face* face = FaceFor(bold);
+  if (!face || left < 33 || right < 33) return 0.0f;
+  const float scale = stbtt_ScaleForMappingEmToPixels(&face->info, static_cast<float>(pixelSize));
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left), static_cast<int>(right))) * scale;
+}
+
+GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint) {
+  GlyphInfo g;
+  int index = stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint));
+  g.present = index != 0;
+  if (!g.present) index = stbtt_FindGlyphIndex(&face.info, '?');
+  const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face.info, index, &advance, &bearing);
+  g.advance = static_cast<float>(advance) * scale;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face.info, index, scale, scale, &x0, &y0, &x1, &y1);
+  const int w = x1 - x0;
+  const int h = y1 - y0;
+  if (w <= 0 || h <= 0) return g;  // a space: advance only
+  int page = 0, x = 0, y = 0;
+  if (!Allocate(w + 2 * kPadding, h + 2 * kPadding, page, x, y)) return g;
+  AtlasPage& p = m_Pages[static_cast<size_t>(page)];
+  const int px = x + kPadding;
+  const int py = y + kPadding;
+  stbtt_MakeGlyphBitmap(&face.info, &p.pixels[static_cast<size_t>(py) * kPageSize + px], w, h, kPageSize, scale, scale, index);
+  p.dirtyBegin = p.dirtyEnd > p.dirtyBegin ? std::min(p.dirtyBegin, py) : py;
+  p.dirtyEnd = std::max(p.dirtyEnd, py + h);
+  const float inv = 1.0f / static_cast<float>(kPageSize);
+  g.page = page;
+  g.u0 = static_cast<float>(px) * inv;
+  g.v0 = static_cast<float>(py) * inv;
+  g.u1 = static_cast<float>(px + w) * inv;
+  g.v1 = static_cast<float>(py + h) * inv;
+  g.left = x0;
+  g.right = x1;
+  g.top = -y0;
+  g.bottom = -y1;
+  return g;
+}
+
+bool FontLibrary::Allocate(int w, int h, int& page, int& x, int& y) {
+  if (w > kPageSize || h > kPageSize) return false;
+  // A shelf of a fitting height with room left, else a new shelf, else a new page.
+  for (Shelf& s : m_Shelves)
+    if (h <= s.height && h * 4 >= s.height * 3 && s.x + w <= kPageSize) {
+      page = s.page;
+      x = s.x;
+      y = s.y;
+      s.x += w;
+      return true;
+    }
+  for (size_t i = 0; i < m_Pages.size(); ++i)
+    if (m_PageBottom[i] + h <= kPageSize) {
+      m_Shelves.push_back({static_cast<int>(i), m_PageBottom[i], h, w});
+      m_PageBottom[i] += h;
+      page = static_cast<int>(i);
+      x = 0;
+      y = m_Shelves.back().y;
+      return true;
+    }
+  if (m_Pages.size() >= 4 * kSoftPageLimit) return false;  // pathological: drop the glyph
+  m_Pages.push_back({std::vector<uint8_t>(static_cast<size_t>(kPageSize) * kPageSize, 0), 0, 0});
+  m_PageBottom.push_back(0);
+  return Allocate(w, h, page, x, y);
+}
+
+void FontLibrary::BeginFrame() {
+  if (static_cast<int>(m_Pages.size()) > kSoftPageLimit) Reset();
+}
+
+void FontLibrary::Reset() {
+  m_Glyphs.clear();
+  m_Shelves.clear();
+  m_Pages.clear();
+  m_PageBottom.clear();
+  ++m_Generation;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/render/gl_renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/world_text.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Init(const std::filesystem::path& fontsDir) {
+  m_Fonts.LoadDirectory(fontsDir);
+  const bool canvas = m_Canvas.Init(m_Fonts);
+  const bool scene = m_Scene.Init();
+  m_Ready = canvas && scene;
+  if (!m_Ready) Log::Error("renderer: GL resources could not be created");
+  return m_Ready;
+}
+
+void GlRenderer::Shutdown() {
+  if (!m_Ready) return;
+  m_Canvas.Release();
+  m_Scene.Release();
+  m_Ready = false;
+}
+
+void GlRenderer::RenderFrame(World& world, int width, int height) {
+  if (!m_Ready) return;
+  m_Width = width;
+  m_Height = height;
+  m_Fonts.BeginFrame();
+  m_Scene.Render(world, width, height, static_cast<float>(world.GetTime().realTime));
+  m_Canvas.Begin(width, height);
+  if (const Camera* cam = Camera::MainCamera()) DrawWorldTexts(world, *cam, m_Canvas, width, height);
+  if (const UiSystem* ui = world.GetSubsystem<UiSystem>()) m_Canvas.DrawUiList(ui->CollectDrawList());
+  for (const auto& overlay : overlays) overlay(m_Canvas);
+  m_Canvas.End();
+}
+
+bool GlRenderer::SaveScreenshot(const std::filesystem::path& path) const {
+  return engine::SaveScreenshot(path, m_Width, m_Height);
+}
+
+}  // namespace engine

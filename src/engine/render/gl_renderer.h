@@ -1,0 +1,55 @@
+#pragma once
+// The renderer the app calls once per frame, after World::Step and before the buffer swap:
+//   renderer.RenderFrame(world, width, height);   // scene, world text, UI, overlays
+//   (optional) renderer.SaveScreenshot(path);     // what was just drawn
+// It draws the main camera's view (SceneRenderer), every TextMesh, then the UI draw list of the
+// world's UiSystem (if it has one), then whatever the overlay callbacks draw on the canvas.
+// Needs a current GL ES 3.0 context for Init and every call after it.
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "engine/render/canvas_2d.h"
+#include "engine/render/font_library.h"
+#include "engine/render/scene_renderer.h"
+
+namespace engine {
+
+class World;
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // `fontsDir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf (<assets>/fonts). Missing fonts are
+  // logged and leave text out; false only when GL resources could not be made.
+  bool Init(const std::filesystem::path& fontsDir);
+  void Shutdown();
+
+  void RenderFrame(World& world, int width, int height);
+  // Saves what the last RenderFrame drew (call before the swap).
+  bool SaveScreenshot(const std::filesystem::path& path) const;
+
+  // Extra 2D drawing after the UI (debug readouts, tests), called inside the canvas batch.
+  std::vector<std::function<void(Canvas2D&)>> overlays;
+
+  [[nodiscard]] SceneRenderer& Scene() { return m_Scene; }
+  [[nodiscard]] Canvas2D& Canvas() { return m_Canvas; }
+  [[nodiscard]] FontLibrary& Fonts() { return m_Fonts; }
+  [[nodiscard]] LightingSettings& Lighting() { return m_Scene.lighting; }
+  [[nodiscard]] int LastWidth() const { return m_Width; }
+  [[nodiscard]] int LastHeight() const { return m_Height; }
+
+ private:
+  FontLibrary m_Fonts;
+  Canvas2D m_Canvas;
+  SceneRenderer m_Scene;
+  bool m_Ready = false;
+  int m_Width = 0;
+  int m_Height = 0;
+};
+
+}  // namespace engine

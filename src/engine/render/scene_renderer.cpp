@@ -1,0 +1,408 @@
+#include "engine/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/particle_emitter.h"
+#include "engine/render/gl.h"
+#include "engine/render/scene_shaders.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+namespace {
+
+enum Material { kLit = 0, kUnlit = 1, kGlow = 2, kMoney = 3 };
+constexpr float kCoarsePixels = 36.0f;  // bounding radius on screen below which the coarse mesh is used
+
+struct ParticleInstance {
+  float posSize[4];
+  float color[4];
+  float misc[4];  // rotation, flutter phase, confetti flag, unused
+};
+
+// World-space box of the unit cube under `m`.
+glm::vec3 HalfExtents(const glm::mat4& m) {
+  const glm::mat3 a(m);
+  return 0.5f * glm::vec3(std::abs(a[0].x) + std::abs(a[1].x) + std::abs(a[2].x), std::abs(a[0].y) + std::abs(a[1].y) + std::abs(a[2].y),
+                          std::abs(a[0].z) + std::abs(a[1].z) + std::abs(a[2].z));
+}
+
+bool Receives(PrimitiveMesh m) {
+  return m == PrimitiveMesh::Box || m == PrimitiveMesh::Plane || m == PrimitiveMesh::Stairs || m == PrimitiveMesh::Cylinder ||
+         m == PrimitiveMesh::Disc;
+}
+
+void CopyVec4(float* dst, const glm::vec4& v) { std::memcpy(dst, glm::value_ptr(v), sizeof(float) * 4); }
+
+}  // namespace
+
+struct SceneRenderer::Frame {
+  int width = 0, height = 0;
+  float seconds = 0.0f;
+  glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+  glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+  glm::vec3 zenith{0.0f}, horizon{0.0f};
+  float farDistance = 300.0f;
+  float focal = 1.0f;  // pixels per world unit at distance 1
+  std::array<glm::vec4, 6> planes{};
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;
+  struct Caster {
+    glm::vec3 centre, half;
+  };
+  std::vector<Caster> casters;
+  std::vector<Box3> receivers;
+  std::vector<Instance> shadows;
+  std::vector<ParticleInstance> particles;
+};
+
+SceneRenderer::~SceneRenderer() { Release(); }
+
+bool SceneRenderer::Init() {
+  bool ok = m_Mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  ok = m_Money.Build("money", shaders::kMeshVertex, shaders::kMeshFragment, "#define MONEY\n") && ok;
+  ok = m_Sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) && ok;
+  ok = m_Blob.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment) && ok;
+  ok = m_Particle.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
+  glGenBuffers(1, &m_InstanceBuffer);
+  glGenBuffers(1, &m_ParticleBuffer);
+  glGenVertexArrays(1, &m_EmptyVao);
+  for (int i = 0; i < 2 * kPrimitiveMeshCount; ++i) {
+    const MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(i % kPrimitiveMeshCount), i >= kPrimitiveMeshCount);
+    GpuMesh& g = m_Meshes[static_cast<size_t>(i)];
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 2; a <= 8; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    g.indexCount = static_cast<int>(data.indices.size());
+  }
+  glGenVertexArrays(1, &m_ParticleVao);
+  glBindVertexArray(m_ParticleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
+  for (GLuint a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(a * 4 * sizeof(float)));
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  return !gl::CheckError("SceneRenderer::Init") && ok;
+}
+
+void SceneRenderer::Release() {
+  for (GpuMesh& g : m_Meshes) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = {};
+  }
+  if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
+  if (m_ParticleBuffer) glDeleteBuffers(1, &m_ParticleBuffer);
+  if (m_ParticleVao) glDeleteVertexArrays(1, &m_ParticleVao);
+  if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
+  m_InstanceBuffer = m_ParticleBuffer = m_ParticleVao = m_EmptyVao = 0;
+  m_Mesh.Release();
+  m_Money.Release();
+  m_Sky.Release();
+  m_Blob.Release();
+  m_Particle.Release();
+}
+
+int SceneRenderer::MaterialId(const std::string& name) {
+  if (name == "lit" || name.empty()) return kLit;
+  if (name == "money") return kMoney;
+  if (name == "unlit") return kUnlit;
+  if (name == "glow") return kGlow;
+  if (m_Reported.insert("material:" + name).second) Log::Errorf("renderer: unknown material \"{}\", drawn as \"lit\"", name);
+  return kLit;
+}
+
+PrimitiveMesh SceneRenderer::MeshId(const std::string& name) {
+  if (auto m = PrimitiveFromName(name)) return *m;
+  if (m_Reported.insert("mesh:" + name).second) Log::Errorf("renderer: unknown mesh \"{}\", drawn as \"box\"", name);
+  return PrimitiveMesh::Box;
+}
+
+void SceneRenderer::Collect(World& world, Frame& f) {
+  std::vector<MeshRenderer*> renderers;
+  world.FindObjectsOfType<MeshRenderer>(renderers);
+  for (MeshRenderer* r : renderers) {
+    if (!r->Enabled() || r->Color.a <= 0.0f) continue;
+    const glm::mat4& m = r->GetTransform().LocalToWorld();
+    const glm::vec3 centre(m[3]);
+    const glm::vec3 half = HalfExtents(m);
+    const float radius = glm::length(half);
+    bool visible = std::isfinite(radius);
+    for (const glm::vec4& p : f.planes) visible = visible && glm::dot(glm::vec3(p), centre) + p.w >= -radius;
+    const PrimitiveMesh mesh = MeshId(r->Mesh);
+    const bool opaque = r->Color.a >= 0.999f;
+    if (r->CastShadow) f.casters.push_back({centre, half});
+    else if (opaque && Receives(mesh)) f.receivers.push_back({centre - half, centre + half});
+    if (!visible) {
+      ++m_Stats.culled;
+      continue;
+    }
+    Instance inst{};
+    std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+    CopyVec4(inst.color, r->Color);
+    CopyVec4(inst.color2, r->Color2);
+    const int material = MaterialId(r->Material);
+    const float bottom = r->GetFloat("_FillBottom", 0.0f);
+    const float top = r->GetFloat("_FillTop", 0.0f);
+    CopyVec4(inst.params, {static_cast<float>(material), r->GetFloat("_Money", -1.2f), bottom, top});
+    ++m_Stats.objects;
+    const float depth = glm::dot(centre - f.eye, f.forward);
+    // Round shapes a few dozen pixels across look the same with half the segments, and the
+    // vertex work of software GL is all on one thread.
+    const bool coarse = radius * f.focal < kCoarsePixels * std::max(depth, 0.05f);
+    const DrawItem item{mesh, coarse, material == kMoney, depth, inst};
+    (opaque ? f.opaque : f.transparent).push_back(item);
+  }
+}
+
+void SceneRenderer::CollectShadows(Frame& f) {
+  for (const Frame::Caster& c : f.casters) {
+    const float bottom = c.centre.y - c.half.y;
+    float ground = -1e30f;
+    for (const Box3& r : f.receivers) {
+      if (c.centre.x < r.min.x || c.centre.x > r.max.x || c.centre.z < r.min.z || c.centre.z > r.max.z) continue;
+      if (r.max.y <= bottom + 0.05f) ground = std::max(ground, r.max.y);
+    }
+    const float height = bottom - ground;
+    if (ground < -1e29f || height > lighting.shadowMaxHeight) continue;
+    const float fade = 1.0f - std::max(0.0f, height) / std::max(lighting.shadowMaxHeight, 1e-3f);
+    const float radius = std::max(c.half.x, c.half.z) * 2.4f * (1.0f + 0.12f * std::max(0.0f, height));
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), {c.centre.x, ground + 0.012f, c.centre.z});
+    m = glm::scale(m, {radius, 1.0f, radius});
+    Instance inst{};
+    std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+    CopyVec4(inst.color, {0.0f, 0.0f, 0.0f, lighting.shadowOpacity * fade});
+    f.shadows.push_back(inst);
+  }
+  m_Stats.shadows = static_cast<int>(f.shadows.size());
+}
+
+void SceneRenderer::CollectParticles(World& world, Frame& f) {
+  std::vector<ParticleEmitter*> emitters;
+  world.FindObjectsOfType<ParticleEmitter>(emitters);
+  for (ParticleEmitter* e : emitters) {
+    if (!e->Enabled()) continue;
+    for (const Particle& p : e->Particles()) {
+      const float size = e->SizeOf(p);
+      const glm::vec4 color = e->ColorOf(p);
+      if (size <= 0.0f || color.a <= 0.0f) continue;
+      f.particles.push_back({{p.position.x, p.position.y, p.position.z, size},
+                             {color.r, color.g, color.b, color.a},
+                             {p.rotation, p.phase, e->Confetti ? 1.0f : 0.0f, 0.0f}});
+    }
+  }
+  m_Stats.particles = static_cast<int>(f.particles.size());
+}
+
+void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset) {
+  const GpuMesh& g = m_Meshes[static_cast<size_t>(mesh) + (coarse ? kPrimitiveMeshCount : 0)];
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (GLuint a = 0; a < 7; ++a)
+    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(byteOffset + a * 4 * sizeof(float)));
+  glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
+  ++m_Stats.drawCalls;
+}
+
+void SceneRenderer::SetSceneUniforms(const ShaderProgram& program, const Frame& f) {
+  glUseProgram(program.Id());
+  glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniformMatrix4fv(program.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(f.view));
+  const glm::vec3 toLight = -glm::normalize(lighting.lightDirection);
+  glUniform3fv(program.Uniform("uToLight"), 1, glm::value_ptr(toLight));
+  glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(lighting.lightColor));
+  glUniform3fv(program.Uniform("uSkyAmbient"), 1, glm::value_ptr(lighting.skyAmbient));
+  glUniform3fv(program.Uniform("uGroundAmbient"), 1, glm::value_ptr(lighting.groundAmbient));
+  glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(f.horizon));
+  glUniform2f(program.Uniform("uFog"), f.farDistance * lighting.fogStart, f.farDistance * lighting.fogEnd);
+  glUniform3fv(program.Uniform("uCameraPos"), 1, glm::value_ptr(f.eye));
+  glUniform1f(program.Uniform("uTime"), f.seconds);
+}
+
+void SceneRenderer::UploadInstances(const std::vector<Instance>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+}
+
+// Draws `items` in order, one instanced call per run of the same mesh and program.
+void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull) {
+  std::vector<Instance> all;
+  all.reserve(items.size());
+  for (const DrawItem& d : items) all.push_back(d.instance);
+  UploadInstances(all);
+  const ShaderProgram* bound = nullptr;
+  size_t i = 0;
+  while (i < items.size()) {
+    size_t j = i + 1;
+    while (j < items.size() && items[j].mesh == items[i].mesh && items[j].coarse == items[i].coarse && items[j].money == items[i].money) ++j;
+    const ShaderProgram& program = items[i].money ? m_Money : m_Mesh;
+    if (&program != bound) {
+      SetSceneUniforms(program, f);
+      bound = &program;
+    }
+    // Flat shapes are seen from both sides; closed ones only from outside.
+    const bool flat = items[i].mesh == PrimitiveMesh::Plane || items[i].mesh == PrimitiveMesh::Disc;
+    if (flat || !cull) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    DrawInstances(items[i].mesh, items[i].coarse, static_cast<int>(j - i), i * sizeof(Instance));
+    i = j;
+  }
+}
+
+void SceneRenderer::DrawOpaque(Frame& f) {
+  if (f.opaque.empty() || !m_Mesh.Valid() || !m_Money.Valid()) return;
+  // Grouped by program and mesh for instancing; flat ground pieces last and every group front
+  // to back, so the depth test rejects hidden pixels before they are shaded.
+  const auto key = [](const DrawItem& d) {
+    const bool ground = d.mesh == PrimitiveMesh::Plane || d.mesh == PrimitiveMesh::Disc;
+    return (ground ? 100 : 0) + (d.money ? 50 : 0) + (d.coarse ? 20 : 0) + static_cast<int>(d.mesh);
+  };
+  std::stable_sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
+    const int ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a.depth < b.depth;
+  });
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  DrawRuns(f, f.opaque, true);
+}
+
+void SceneRenderer::DrawSky(Frame& f) {
+  if (!m_Sky.Valid()) return;
+  glUseProgram(m_Sky.Id());
+  const glm::mat4 inv = glm::inverse(f.viewProj);
+  glUniformMatrix4fv(m_Sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(m_Sky.Uniform("uCameraPos"), 1, glm::value_ptr(f.eye));
+  glUniform3fv(m_Sky.Uniform("uZenith"), 1, glm::value_ptr(f.zenith));
+  glUniform3fv(m_Sky.Uniform("uHorizon"), 1, glm::value_ptr(f.horizon));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(m_EmptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertexCount);
+  ++m_Stats.drawCalls;
+}
+
+void SceneRenderer::DrawShadows(Frame& f) {
+  if (f.shadows.empty() || !m_Blob.Valid()) return;
+  UploadInstances(f.shadows);
+  glUseProgram(m_Blob.Id());
+  glUniformMatrix4fv(m_Blob.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  DrawInstances(PrimitiveMesh::Plane, false, static_cast<int>(f.shadows.size()), 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::DrawTransparent(Frame& f) {
+  if (f.transparent.empty() || !m_Mesh.Valid() || !m_Money.Valid()) return;
+  std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  DrawRuns(f, f.transparent, true);
+}
+
+void SceneRenderer::DrawParticles(Frame& f) {
+  if (f.particles.empty() || !m_Particle.Valid()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleInstance)), f.particles.data(), GL_STREAM_DRAW);
+  glUseProgram(m_Particle.Id());
+  glUniformMatrix4fv(m_Particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniform3fv(m_Particle.Uniform("uRight"), 1, glm::value_ptr(f.right));
+  glUniform3fv(m_Particle.Uniform("uUp"), 1, glm::value_ptr(f.up));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(m_ParticleVao);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.particles.size()));
+  ++m_Stats.drawCalls;
+}
+
+void SceneRenderer::Render(World& world, int width, int height, float seconds) {
+  m_Stats = {};
+  Frame f;
+  f.width = std::max(1, width);
+  f.height = std::max(1, height);
+  f.seconds = seconds;
+  glViewport(0, 0, f.width, f.height);
+  glDepthMask(GL_TRUE);
+  Camera* cam = Camera::MainCamera();
+  const glm::vec4 bg = cam ? cam->Background : glm::vec4(0.55f, 0.75f, 0.95f, 1.0f);
+  f.zenith = glm::clamp(glm::vec3(bg) * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f);
+  f.horizon = glm::mix(glm::vec3(bg), glm::vec3(1.0f, 0.98f, 0.95f), 0.5f);
+  // The clear colour is the horizon's: below the horizon the sky is not drawn.
+  glClearColor(f.horizon.r, f.horizon.g, f.horizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cam) return;
+
+  const Transform& t = cam->GetTransform();
+  f.eye = t.Position();
+  f.forward = t.Forward();
+  f.view = cam->View();
+  f.proj = cam->Projection(static_cast<float>(f.width) / static_cast<float>(f.height));
+  f.viewProj = f.proj * f.view;
+  f.right = glm::vec3(f.view[0][0], f.view[1][0], f.view[2][0]);
+  f.up = glm::vec3(f.view[0][1], f.view[1][1], f.view[2][1]);
+  f.farDistance = cam->Far;
+  f.focal = static_cast<float>(f.height) / (2.0f * std::tan(glm::radians(cam->FieldOfView) * 0.5f));
+  // Frustum planes (inside: dot(n, p) + d >= 0), from the rows of the view-projection.
+  const glm::mat4 vp = glm::transpose(f.viewProj);
+  f.planes = {vp[3] + vp[0], vp[3] - vp[0], vp[3] + vp[1], vp[3] - vp[1], vp[3] + vp[2], vp[3] - vp[2]};
+  for (glm::vec4& p : f.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-6f);
+
+  Collect(world, f);
+  CollectShadows(f);
+  CollectParticles(world, f);
+  DrawOpaque(f);
+  DrawSky(f);
+  DrawShadows(f);
+  DrawTransparent(f);
+  DrawParticles(f);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  gl::CheckError("SceneRenderer::Render");
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// Draws the 3D view of a World through its main Camera: a sky gradient, every enabled
+// MeshRenderer as an instanced primitive, soft blob shadows, fog at the far end, and particles.
+//
+// Materials (MeshRenderer::Material): "lit" (default; unknown names are logged once and drawn
+// lit), "unlit", "glow" (emissive: the lit stairs) and "money" (the carrier's body: the float
+// "_Money" runs from -1.2 with a full wallet to 1.0 with an empty one; the part of the body
+// below the fill line shows Color2 and the rest Color, so the fill line sinks as the wallet
+// drains). The fill runs along the mesh's own height, or along a world-space band when the
+// floats "_FillBottom" and "_FillTop" (world y) are set, for a body made of several meshes.
+// A colour alpha below 1 draws the object transparent (sorted back to front).
+//
+// Blob shadows: a renderer with CastShadow gets a soft dark disc on the highest opaque surface
+// (box, plane, stairs, cylinder or disc without CastShadow) right below its centre; the disc
+// fades as the object rises and disappears above LightingSettings::shadowMaxHeight.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/primitive_mesh.h"
+#include "engine/render/shader_program.h"
+
+namespace engine {
+
+class Camera;
+class World;
+
+struct LightingSettings {
+  glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));  // the way light travels
+  glm::vec3 lightColor{0.72f, 0.69f, 0.64f};
+  glm::vec3 skyAmbient{0.56f, 0.6f, 0.68f};
+  glm::vec3 groundAmbient{0.36f, 0.33f, 0.31f};
+  float fogStart = 0.5f;   // fractions of the camera's far distance
+  float fogEnd = 0.97f;
+  float shadowOpacity = 0.38f;
+  float shadowMaxHeight = 4.0f;  // world units above the ground
+};
+
+struct SceneStats {
+  int objects = 0;     // renderers drawn (after culling)
+  int culled = 0;
+  int drawCalls = 0;
+  int shadows = 0;
+  int particles = 0;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Needs a current GL context; builds the shaders and every primitive mesh once.
+  bool Init();
+  void Release();
+
+  // Draws into the bound framebuffer (width x height pixels): clears it, then sky, meshes,
+  // shadows, transparent meshes, particles. Without a camera only the sky colour is cleared.
+  // `seconds` animates the money fill line.
+  void Render(World& world, int width, int height, float seconds);
+
+  [[nodiscard]] const SceneStats& Stats() const { return m_Stats; }
+  LightingSettings lighting;
+
+ private:
+  struct Instance {
+    float model[16];
+    float color[4];
+    float color2[4];
+    float params[4];  // material, money, fill band bottom, fill band top
+  };
+  struct DrawItem {
+    PrimitiveMesh mesh;
+    bool coarse;  // small on the screen: the mesh with fewer segments
+    bool money;
+    float depth;  // along the view axis
+    Instance instance;
+  };
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+  };
+  struct Box3 {
+    glm::vec3 min, max;
+  };
+  struct Frame;
+
+  void Collect(World& world, Frame& f);
+  void CollectShadows(Frame& f);
+  void CollectParticles(World& world, Frame& f);
+  void DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset);
+  void DrawOpaque(Frame& f);
+  void DrawSky(Frame& f);
+  void DrawShadows(Frame& f);
+  void DrawTransparent(Frame& f);
+  void DrawParticles(Frame& f);
+  void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
+  void UploadInstances(const std::vector<Instance>& instances);
+  void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);
+  [[nodiscard]] int MaterialId(const std::string& name);
+  [[nodiscard]] PrimitiveMesh MeshId(const std::string& name);
+
+  ShaderProgram m_Mesh;
+  ShaderProgram m_Money;
+  ShaderProgram m_Sky;
+  ShaderProgram m_Blob;
+  ShaderProgram m_Particle;
+  std::array<GpuMesh, 2 * kPrimitiveMeshCount> m_Meshes{};  // fine, then coarse
+  unsigned m_InstanceBuffer = 0;
+  unsigned m_ParticleBuffer = 0;
+  unsigned m_ParticleVao = 0;
+  unsigned m_EmptyVao = 0;
+  std::unordered_set<std::string> m_Reported;
+  SceneStats m_Stats;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/render/world_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/text_mesh.h"
+#include "engine/render/canvas_2d.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "engine/ui/rich_text.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMinPixels = 3.0f;  // smaller than this cannot be read: skipped
+
+struct Placed {
+  const TextMesh* text;
+  glm::vec3 position;
+  float depth;   // along the view axis
+  float pixels;  // em size on screen
+};
+
+glm::vec2 ToScreen(const glm::mat4& viewProj, const glm::vec3& p, int width, int height, bool& ok) {
+  const glm::vec4 clip = viewProj * glm::vec4(p, 1.0f);
+  ok = ok && clip.w > 1e-4f;
+  const float w = clip.w > 1e-4f ? clip.w : 1e-4f;
+  return {(clip.x / w * 0.5f + 0.5f) * static_cast<float>(width), (clip.y / w * 0.5f + 0.5f) * static_cast<float>(height)};
+}
+
+void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int width, int height) {
+  const TextMesh& t = *p.text;
+  const int baked = FontLibrary::PixelSizeFor(p.pixels);
+  const RichTextStyle style{.color = t.Color, .size = static_cast<float>(baked), .bold = t.Bold, .italic = false};
+  const std::vector<UiTextRun> runs = ParseRichText(t.Text, style, t.RichText);
+  // Laid out around the origin in baked pixels, then placed.
+  const TextLayout layout = LayoutText(canvas.Fonts(), runs, {{0.0f, 0.0f, 0.0f, 0.0f}, t.Alignment, false});
+  const float k = p.pixels / static_cast<float>(baked);  // > 1 only past the largest baked size
+  const bool shadow = t.ShadowColor.a > 0.0f;
+  const glm::vec2 shadowOffset = glm::vec2(1.0f, -1.0f) * std::max(1.0f, std::round(p.pixels * 0.06f));
+
+  if (t.Billboard) {
+    bool ok = true;
+    const glm::vec2 anchor = glm::round(ToScreen(viewProj, p.position, width, height, ok));
+    if (!ok) return;
+    TextLayout scaled = layout;
+    for (GlyphQuad& q : scaled.quads) {
+      q.min *= k;
+      q.max *= k;
+      q.baseline *= k;
+    }
+    if (shadow) {
+      TextLayout s = scaled;
+      for (GlyphQuad& q : s.quads) q.color = glm::vec4(glm::vec3(t.ShadowColor), t.ShadowColor.a * q.color.a);
+      canvas.DrawTextLayout(s, anchor + shadowOffset);
+    }
+    canvas.DrawTextLayout(scaled, anchor);
+    return;
+  }
+  // Flat text: the glyph corners are placed in the object's plane and projected one by one.
+  const Transform& tr = t.GetTransform();
+  const float worldPerPixel = t.FontSize / static_cast<float>(baked);
+  const glm::vec3 right = tr.Rotation() * glm::vec3(-1.0f, 0.0f, 0.0f) * worldPerPixel;
+  const glm::vec3 up = tr.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f) * worldPerPixel;
+  for (int pass = shadow ? 0 : 1; pass < 2; ++pass)
+    for (const GlyphQuad& q : layout.quads) {
+      const glm::vec2 local[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
+      glm::vec2 corners[4];
+      bool ok = true;
+      for (int i = 0; i < 4; ++i) corners[i] = ToScreen(viewProj, p.position + right * local[i].x + up * local[i].y, width, height, ok);
+      if (!ok) continue;
+      glm::vec4 color = q.color;
+      if (pass == 0) {
+        color = glm::vec4(glm::vec3(t.ShadowColor), t.ShadowColor.a * q.color.a);
+        for (glm::vec2& c : corners) c += shadowOffset;
+      }
+      canvas.DrawGlyphQuad(corners, q.uvMin, q.uvMax, q.page, color);
+    }
+}
+
+}  // namespace
+
+int DrawWorldTexts(World& world, const Camera& camera, Canvas2D& canvas, int width, int height) {
+  std::vector<TextMesh*> texts;
+  world.FindObjectsOfType<TextMesh>(texts);
+  if (texts.empty()) return 0;
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+  const glm::mat4 view = camera.View();
+  const glm::mat4 viewProj = camera.Projection(aspect) * view;
+  const float focal = static_cast<float>(height) / (2.0f * std::tan(glm::radians(camera.FieldOfView) * 0.5f));
+  std::vector<Placed> placed;
+  for (const TextMesh* t : texts) {
+    if (!t->Enabled() || t->Text.empty() || t->Color.a <= 0.0f || !(t->FontSize > 0.0f)) continue;
+    const glm::vec3 pos = t->GetTransform().Position();
+    const float depth = -(view * glm::vec4(pos, 1.0f)).z;
+    if (depth <= camera.Near || depth >= camera.Far) continue;
+    const float pixels = t->FontSize * focal / depth;
+    if (!std::isfinite(pixels) || pixels < kMinPixels) continue;
+    placed.push_back({t, pos, depth, pixels});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+  for (const Placed& p : placed) DrawOne(p, viewProj, canvas, width, height);
+  return static_cast<int>(placed.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/services/analytics.h"
+
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/services/event_log.h"
+#include "engine/services/trace.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<AnalyticsService>& Installed() {
+  static std::unique_ptr<AnalyticsService> service;
+  return service;
+}
+
+nlohmann::ordered_json ParamsJson(const EventParams& params) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : params.Entries()) {
+    std::visit(
+        [&j, &key](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, double>) {
+            j[key] = std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+          } else {
+            j[key] = v;
+          }
+        },
+        value);
+  }
+  return j;
+}
+
+std::string Dump(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+const EventParams::Value* EventParams::Find(std::string_view key) const {
+  for (const auto& e : m_Entries)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+EventParams& EventParams::Set(std::string_view key, Value value) {
+  for (auto& e : m_Entries)
+    if (e.first == key) {
+      e.second = std::move(value);
+      return *this;
+    }
+  m_Entries.emplace_back(std::string(key), std::move(value));
+  return *this;
+}
+
+std::string EventParams::ToJson() const { return Dump(ParamsJson(*this)); }
+
+std::string_view ToString(AnalyticsCall call) {
+  switch (call) {
+    case AnalyticsCall::LevelStarted: return "LevelStarted";
+    case AnalyticsCall::LevelCompleted: return "LevelCompleted";
+    case AnalyticsCall::LevelFailed: return "LevelFailed";
+    case AnalyticsCall::Custom: return "Custom";
+  }
+  return "Custom";
+}
+
+void AnalyticsService::LevelStarted(int level, const EventParams* params) {
+  Dispatch({AnalyticsCall::LevelStarted, {}, level, params ? std::optional(*params) : std::nullopt});
+}
+
+void AnalyticsService::LevelCompleted(int level, const EventParams& params) {
+  Dispatch({AnalyticsCall::LevelCompleted, {}, level, params});
+}
+
+void AnalyticsService::LevelFailed(int level, const EventParams* params) {
+  Dispatch({AnalyticsCall::LevelFailed, {}, level, params ? std::optional(*params) : std::nullopt});
+}
+
+void AnalyticsService::Custom(std::string_view eventType, int level, const EventParams& params) {
+  Dispatch({AnalyticsCall::Custom, std::string(eventType), level, params});
+}
+
+void AnalyticsService::Dispatch(AnalyticsEvent event) {
+  if (Trace::IsOpen()) {
+    const TraceValue params = event.params ? TraceValue::FromJson(event.params->ToJson()) : TraceValue(nullptr);
+    if (event.call == AnalyticsCall::Custom) {
+      Trace::Event("analytics",
+                   {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}, {"type", event.type}});
+    } else {
+      Trace::Event("analytics", {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}});
+    }
+  }
+  Send(event);
+}
+
+EventLogAnalyticsService::EventLogAnalyticsService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {}
+
+void EventLogAnalyticsService::Flush() { m_Log->Flush(); }
+
+void EventLogAnalyticsService::Send(const AnalyticsEvent& event) {
+  nlohmann::ordered_json j;
+  j["service"] = "analytics";
+  j["call"] = ToString(event.call);
+  if (event.call == AnalyticsCall::Custom) j["type"] = event.type;
+  j["level"] = event.level;
+  j["params"] = event.params ? ParamsJson(*event.params) : nlohmann::ordered_json(nullptr);
+  j["ts"] = EventLogTimestampMs();
+  m_Log->Append(Dump(j));
+}
+
+AnalyticsService& GetAnalyticsService() {
+  static NullAnalyticsService fallback;
+  AnalyticsService* s = Installed().get();
+  return s ? *s : fallback;
+}
+
+std::unique_ptr<AnalyticsService> SetAnalyticsService(std::unique_ptr<AnalyticsService> service) {
+  std::unique_ptr<AnalyticsService> previous = std::move(Installed());
+  Installed() = std::move(service);
+  return previous;
+}
+
+int64_t EventLogTimestampMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace engine

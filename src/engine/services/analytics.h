@@ -1,0 +1,120 @@
+#pragma once
+// The publisher's analytics service as the game sees it: level started, completed and failed,
+// and custom events, each with the level number and an optional parameter set. Nothing comes
+// back; the game relies on none of the calls.
+//
+// The game reaches the current service through GetAnalyticsService(). Until one is installed it
+// is a null service that discards every call. The app installs the embedded backend, a durable
+// local event log in the data folder (InstallEventLogServices in social.h installs it together
+// with the social service's). Every call, whatever the backend, is also written to the trace as
+// {"ev":"analytics","call":"LevelStarted","level":3,"params":null} (params: the set as a JSON
+// object, or null for none; custom events add "type"). Main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class EventLog;
+
+// An ordered parameter dictionary: text, integer and double values under text keys. Setting a
+// key that is present replaces its value in place. Each setter returns the set, so calls chain.
+class EventParams {
+ public:
+  using Value = std::variant<std::string, int64_t, double>;
+  using Entry = std::pair<std::string, Value>;
+
+  EventParams& SetString(std::string_view key, std::string_view value) { return Set(key, std::string(value)); }
+  EventParams& SetInt(std::string_view key, int64_t value) { return Set(key, value); }
+  EventParams& SetDouble(std::string_view key, double value) { return Set(key, value); }
+
+  [[nodiscard]] const std::vector<Entry>& Entries() const { return m_Entries; }
+  [[nodiscard]] const Value* Find(std::string_view key) const;
+  [[nodiscard]] bool Empty() const { return m_Entries.empty(); }
+  // {"Level":"7","Duration":12.5}; non-finite doubles are written as null.
+  [[nodiscard]] std::string ToJson() const;
+
+  friend bool operator==(const EventParams&, const EventParams&) = default;
+
+ private:
+  EventParams& Set(std::string_view key, Value value);
+  std::vector<Entry> m_Entries;
+};
+
+enum class AnalyticsCall { LevelStarted, LevelCompleted, LevelFailed, Custom };
+
+// "LevelStarted", "LevelCompleted", "LevelFailed", "Custom".
+[[nodiscard]] std::string_view ToString(AnalyticsCall call);
+
+struct AnalyticsEvent {
+  AnalyticsCall call = AnalyticsCall::Custom;
+  std::string type;  // the event type of a custom event; empty otherwise
+  int level = 0;
+  std::optional<EventParams> params;  // none: the call was made without a parameter set
+};
+
+class AnalyticsService {
+ public:
+  AnalyticsService() = default;
+  AnalyticsService(const AnalyticsService&) = delete;
+  AnalyticsService& operator=(const AnalyticsService&) = delete;
+  virtual ~AnalyticsService() = default;
+
+  void LevelStarted(int level, const EventParams* params = nullptr);
+  void LevelCompleted(int level, const EventParams& params);
+  void LevelFailed(int level, const EventParams* params = nullptr);
+  void Custom(std::string_view eventType, int level, const EventParams& params);
+
+  // Hands buffered events to storage (the app calls it on quit and when it goes to the background).
+  virtual void Flush() {}
+
+ protected:
+  // Receives every call after it has been traced.
+  virtual void Send(const AnalyticsEvent& event) = 0;
+
+ private:
+  void Dispatch(AnalyticsEvent event);
+};
+
+// Discards every call (the service in place until the app installs one).
+class NullAnalyticsService final : public AnalyticsService {
+ protected:
+  void Send(const AnalyticsEvent&) override {}
+};
+
+// Keeps every call in memory, for tests.
+class RecordingAnalyticsService final : public AnalyticsService {
+ public:
+  std::vector<AnalyticsEvent> events;
+
+ protected:
+  void Send(const AnalyticsEvent& event) override { events.push_back(event); }
+};
+
+// Writes every call to an event log as
+// {"service":"analytics","call":"LevelCompleted","level":3,"params":{"Duration":41.5},"ts":<unix ms>}.
+class EventLogAnalyticsService final : public AnalyticsService {
+ public:
+  explicit EventLogAnalyticsService(std::shared_ptr<EventLog> log);
+  void Flush() override;
+
+ protected:
+  void Send(const AnalyticsEvent& event) override;
+
+ private:
+  std::shared_ptr<EventLog> m_Log;
+};
+
+[[nodiscard]] AnalyticsService& GetAnalyticsService();
+// Installs `service` (nullptr puts the null service back) and hands back the one installed before.
+std::unique_ptr<AnalyticsService> SetAnalyticsService(std::unique_ptr<AnalyticsService> service);
+
+// Wall-clock milliseconds since the Unix epoch, for event log records (never read by the game).
+[[nodiscard]] int64_t EventLogTimestampMs();
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/services/app_settings.h"
+
+#include <cctype>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<AppSettingsService>& Installed() {
+  static std::unique_ptr<AppSettingsService> backend = std::make_unique<RecordingAppSettingsService>();
+  return backend;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
+
+bool IsSafeRestChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u > 0x20 && u != 0x7f && c != '"' && c != '\'' && c != '\\' && c != '`';
+}
+
+// The address as it may appear in a log line: control characters escaped, long ones cut short.
+std::string Printable(std::string_view url) {
+  constexpr size_t kShown = 200;
+  std::string out;
+  for (size_t i = 0; i < url.size() && i < kShown; ++i) {
+    const auto u = static_cast<unsigned char>(url[i]);
+    if (u < 0x20 || u == 0x7f) {
+      out += fmt::format("\\x{:02x}", u);
+    } else {
+      out.push_back(url[i]);
+    }
+  }
+  if (url.size() > kShown) out += "...";
+  return out;
+}
+
+}  // namespace
+
+bool IsWebAddress(std::string_view url) {
+  constexpr size_t kMaxLength = 2048;
+  if (url.size() > kMaxLength) return false;
+  size_t pos = 0;
+  if (StartsWithNoCase(url, "https://")) {
+    pos = 8;
+  } else if (StartsWithNoCase(url, "http://")) {
+    pos = 7;
+  } else {
+    return false;
+  }
+  const size_t hostStart = pos;
+  while (pos < url.size() && IsHostChar(url[pos])) ++pos;
+  if (pos == hostStart) return false;
+  if (pos < url.size() && url[pos] == ':') {
+    const size_t portStart = ++pos;
+    while (pos < url.size() && std::isdigit(static_cast<unsigned char>(url[pos]))) ++pos;
+    if (pos == portStart || pos - portStart > 5) return false;
+  }
+  if (pos < url.size() && url[pos] != '/' && url[pos] != '?' && url[pos] != '#') return false;
+  for (; pos < url.size(); ++pos)
+    if (!IsSafeRestChar(url[pos])) return false;
+  return true;
+}
+
+bool AppSettingsService::OpenURL(std::string_view url) {
+  if (!IsWebAddress(url)) {
+    Log::Errorf("refused to open \"{}\": only http and https web addresses are opened", Printable(url));
+    return false;
+  }
+  OpenWebAddress(std::string(url));
+  return true;
+}
+
+AppSettingsService& GetAppSettingsService() { return *Installed(); }
+
+std::unique_ptr<AppSettingsService> SetAppSettingsService(std::unique_ptr<AppSettingsService> backend) {
+  std::unique_ptr<AppSettingsService> previous = std::move(Installed());
+  Installed() = backend ? std::move(backend) : std::make_unique<RecordingAppSettingsService>();
+  return previous;
+}
+
+}  // namespace engine

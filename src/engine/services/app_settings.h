@@ -1,0 +1,69 @@
+#pragma once
+// Application settings the game asks the platform for: a target frame rate, touches delivered as
+// the mouse, a screen size, and opening a web page in the browser.
+//
+// The game reaches the current backend through GetAppSettingsService(). Until one is installed it
+// is a recording backend that only remembers the requests (headless runs and tests read them);
+// the SDL build installs one that applies them to the window. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AppSettingsService {
+ public:
+  AppSettingsService() = default;
+  AppSettingsService(const AppSettingsService&) = delete;
+  AppSettingsService& operator=(const AppSettingsService&) = delete;
+  virtual ~AppSettingsService() = default;
+
+  // Frames per second the loop aims at; -1 leaves it to the platform.
+  virtual void SetTargetFrameRate(int framesPerSecond) = 0;
+  // When on, a single touch also reads as the primary mouse button and pointer.
+  virtual void SetTouchesAsMouse(bool on) = 0;
+  // Screen size in pixels; `windowed` false asks for full screen.
+  virtual void SetScreenSize(int width, int height, bool windowed) = 0;
+  // Opens `url` in the browser when it is a web address (see IsWebAddress); anything else is
+  // refused with one error line naming the address. Returns whether it was handed on.
+  bool OpenURL(std::string_view url);
+
+ protected:
+  // Receives only addresses that passed IsWebAddress.
+  virtual void OpenWebAddress(const std::string& url) = 0;
+};
+
+// True for "http://" or "https://" (any case) followed by a host of letters, digits, '.', '-'
+// (optionally ":port") and a rest without spaces, control characters, quotes or backslashes,
+// at most 2048 bytes in all. Addresses are handed to the system's opener, so nothing else passes.
+[[nodiscard]] bool IsWebAddress(std::string_view url);
+
+class RecordingAppSettingsService final : public AppSettingsService {
+ public:
+  struct ScreenRequest {
+    int width;
+    int height;
+    bool windowed;
+    friend bool operator==(const ScreenRequest&, const ScreenRequest&) = default;
+  };
+  int targetFrameRate = -1;
+  bool touchesAsMouse = false;
+  std::vector<ScreenRequest> screenRequests;
+  std::vector<std::string> openedUrls;
+
+  void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate = framesPerSecond; }
+  void SetTouchesAsMouse(bool on) override { touchesAsMouse = on; }
+  void SetScreenSize(int width, int height, bool windowed) override {
+    screenRequests.push_back({width, height, windowed});
+  }
+
+ protected:
+  void OpenWebAddress(const std::string& url) override { openedUrls.push_back(url); }
+};
+
+[[nodiscard]] AppSettingsService& GetAppSettingsService();
+// Installs `backend` (nullptr puts a fresh recording backend back) and hands back the previous one.
+std::unique_ptr<AppSettingsService> SetAppSettingsService(std::unique_ptr<AppSettingsService> backend);
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/services/audio_source.h"
+
+#include "engine/serial/type_registry.h"
+
+namespace engine {
+
+void AudioSource::OnEnable() {
+  if (PlayOnEnable) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Play() {
+  if (Clip.empty()) return;
+  Stop();
+  m_Playing = GetAudioService().PlaySound(Clip, Volume, Pitch);
+}
+
+void AudioSource::Stop() {
+  if (m_Playing == 0) return;
+  GetAudioService().StopSound(m_Playing);
+  m_Playing = 0;
+}
+
+PP_REGISTER_COMPONENT(AudioSource) {
+  t.Field("Clip", &AudioSource::Clip);
+  t.Field("Volume", &AudioSource::Volume);
+  t.Field("Pitch", &AudioSource::Pitch);
+  t.Field("PlayOnEnable", &AudioSource::PlayOnEnable);
+  t.Method("Play", &AudioSource::Play);
+  t.Method("Stop", &AudioSource::Stop);
+}
+
+}  // namespace engine

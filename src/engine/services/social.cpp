@@ -1,0 +1,94 @@
+#include "engine/services/social.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/services/event_log.h"
+#include "engine/services/trace.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<SocialService>& Installed() {
+  static std::unique_ptr<SocialService> service;
+  return service;
+}
+
+nlohmann::ordered_json ValueJson(std::optional<float> value) {
+  if (!value || !std::isfinite(*value)) return nullptr;
+  return static_cast<double>(*value);
+}
+
+std::string Dump(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void SocialService::LogAppEvent(std::string_view name, std::optional<float> value, const EventParams& params) {
+  SocialEvent event{std::string(name), value, params};
+  if (Trace::IsOpen()) {
+    const TraceValue traced = value && std::isfinite(*value) ? TraceValue(*value) : TraceValue(nullptr);
+    Trace::Event("social", {{"name", name}, {"value", traced}, {"params", TraceValue::FromJson(params.ToJson())}});
+  }
+  Send(event);
+}
+
+void RecordingSocialService::Init(std::function<void()> onComplete, std::function<void(bool)> onHidden) {
+  ++initCalls;
+  hiddenHandler = std::move(onHidden);
+  m_OnComplete = std::move(onComplete);
+  if (!deferInit) CompleteInit(initSucceeds);
+}
+
+void RecordingSocialService::CompleteInit(bool success) {
+  m_Initialized = success;
+  if (auto done = std::move(m_OnComplete)) done();
+}
+
+EventLogSocialService::EventLogSocialService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {}
+
+void EventLogSocialService::Init(std::function<void()> onComplete, std::function<void(bool)>) {
+  m_Initialized = true;
+  m_Log->Append(Dump({{"service", "social"}, {"call", "Init"}, {"ts", EventLogTimestampMs()}}));
+  if (onComplete) onComplete();
+}
+
+void EventLogSocialService::ActivateApp() {
+  m_Log->Append(Dump({{"service", "social"}, {"call", "ActivateApp"}, {"ts", EventLogTimestampMs()}}));
+}
+
+void EventLogSocialService::Flush() { m_Log->Flush(); }
+
+void EventLogSocialService::Send(const SocialEvent& event) {
+  nlohmann::ordered_json j;
+  j["service"] = "social";
+  j["call"] = "LogAppEvent";
+  j["name"] = event.name;
+  j["value"] = ValueJson(event.value);
+  j["params"] = nlohmann::ordered_json::parse(event.params.ToJson());
+  j["ts"] = EventLogTimestampMs();
+  m_Log->Append(Dump(j));
+}
+
+SocialService& GetSocialService() {
+  static NullSocialService fallback;
+  SocialService* s = Installed().get();
+  return s ? *s : fallback;
+}
+
+std::unique_ptr<SocialService> SetSocialService(std::unique_ptr<SocialService> service) {
+  std::unique_ptr<SocialService> previous = std::move(Installed());
+  Installed() = std::move(service);
+  return previous;
+}
+
+std::filesystem::path EventLogFilePath(const std::filesystem::path& dataDir) { return dataDir / "events.jsonl"; }
+
+void InstallEventLogServices(const std::filesystem::path& dataDir) {
+  auto log = std::make_shared<EventLog>(EventLogFilePath(dataDir));
+  SetAnalyticsService(std::make_unique<EventLogAnalyticsService>(log));
+  SetSocialService(std::make_unique<EventLogSocialService>(log));
+}
+
+}  // namespace engine

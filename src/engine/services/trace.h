@@ -1,0 +1,97 @@
+#pragma once
+// The trace: an optional, process-wide record of what happened, one JSON object per line:
+//
+//   {"frame":412,"t":6.85,"ev":"state","state":"Playing"}
+//
+// `frame` is the current World's frame count and `t` its game time in seconds (both 0 when no
+// World exists); `ev` names the event and the remaining members are the event's fields in the
+// order given. Tools and tests read these names, so the events keep them stable:
+//   state (state), level_loaded (level, template, index), analytics (call, level, params),
+//   social (name, value, params), haptic (moment, preset), coins (balance), saved.
+//
+// Nothing is written until Open() succeeds or a TraceCapture is alive, and Event() costs one
+// branch while neither is the case. Each line is flushed as it is written, so a trace cut short
+// by a crash ends on a whole line or a torn last one. Main thread only.
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// One field value of a trace event: null, a boolean, a number, a text, or ready-made JSON text
+// (an object or array produced elsewhere, spliced in as a value).
+class TraceValue {
+ public:
+  struct Json {
+    std::string text;
+  };
+  using Value = std::variant<std::monostate, bool, int64_t, double, std::string, Json>;
+
+  TraceValue(std::nullptr_t) {}  // NOLINT: implicit so that field lists read naturally
+  TraceValue(bool value) : m_Value(value) {}
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  TraceValue(T value) : m_Value(static_cast<int64_t>(value)) {}
+  TraceValue(float value) : m_Value(static_cast<double>(value)) {}
+  TraceValue(double value) : m_Value(value) {}
+  TraceValue(const char* text) : m_Value(std::string(text ? text : "")) {}
+  TraceValue(std::string_view text) : m_Value(std::string(text)) {}
+  TraceValue(const std::string& text) : m_Value(text) {}
+  // JSON text used as it stands; text that is not valid JSON is written as null.
+  [[nodiscard]] static TraceValue FromJson(std::string text) {
+    TraceValue v(nullptr);
+    v.m_Value = Json{std::move(text)};
+    return v;
+  }
+
+  [[nodiscard]] const Value& Get() const { return m_Value; }
+
+ private:
+  Value m_Value;
+};
+
+struct TraceField {
+  std::string_view key;
+  TraceValue value;
+};
+
+class Trace {
+ public:
+  Trace() = delete;
+
+  // Starts writing to `path` ("-" for standard output), replacing any sink open before. The file
+  // is created or truncated. Returns false, with one error line naming the file and the reason,
+  // when it cannot be opened; the trace is then closed.
+  static bool Open(const std::string& path);
+  static void Close();
+  // True while a file is open or a TraceCapture is alive.
+  [[nodiscard]] static bool IsOpen();
+
+  static void Event(std::string_view ev, std::initializer_list<TraceField> fields = {});
+};
+
+// Collects every trace line written while it lives (besides any open file). Captures nest.
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+
+  // Whole lines without their newline.
+  [[nodiscard]] const std::vector<std::string>& Lines() const { return m_Lines; }
+  // The lines whose "ev" is `ev`.
+  [[nodiscard]] std::vector<std::string> LinesOf(std::string_view ev) const;
+  void Clear() { m_Lines.clear(); }
+
+  void Push(std::string line) { m_Lines.push_back(std::move(line)); }
+
+ private:
+  std::vector<std::string> m_Lines;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "feedback/camera_manager.h"
+
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/composite_format.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+#include "engine/time/routine.h"
+#include "engine/tween/tween_engine.h"
+
+namespace {
+const char* CameraTypeName(CameraType t) {
+  switch (t) {
+    case CameraType::MainCam: return "MainCam";
+    case CameraType::GameEndingCam: return "GameEndingCam";
+    case CameraType::LevelpassCam: return "LevelpassCam";
+    case CameraType::GameOverCam: return "GameOverCam";
+  }
+  return nullptr;
+}
+}  // namespace
+
+void CameraManager::OnCreate() {
+  m_Instance = this;
+  if (engine::GameObject* cam = MainCamera.Get()) m_CamrigBrain = cam->GetComponent<engine::CameraBrain>();
+  if (engine::CameraBrain* brain = m_CamrigBrain.Get()) m_DefaultBlend = brain->DefaultBlend;
+}
+
+void CameraManager::OnStart() { ChangeCamera(CameraType::MainCam); }
+
+void CameraManager::OnDestroy() { m_Instance = nullptr; }
+
+int CameraManager::CheckCamera(CameraType cameraType) {
+  const int value = static_cast<int>(cameraType);
+  if (value < static_cast<int>(VirtualCameras.size())) return value;
+  const char* name = CameraTypeName(cameraType);
+  engine::Log::Error(engine::CompositeFormat("Camera not found: {0}", name ? std::string(name) : std::to_string(value)));
+  return -1;
+}
+
+void CameraManager::Promote(engine::VirtualCamera& cam) {
+  const int priority = GenerateCamPriority();
+  m_CurrentVirtualCamera = &cam;
+  cam.Priority = priority;
+}
+
+int CameraManager::ChangeCamera(CameraType cameraType) {
+  const int index = CheckCamera(cameraType);
+  if (index < 0) return -1;
+  engine::VirtualCamera* cam = VirtualCameras[static_cast<size_t>(index)].Get();
+  if (!cam) return -1;
+  Promote(*cam);
+  return 1;
+}
+
+int CameraManager::ChangeCamera(CameraType cameraType, glm::vec3 position, glm::quat rotation) {
+  if (ChangeCamera(cameraType) < 0) return -1;
+  if (engine::VirtualCamera* cam = m_CurrentVirtualCamera.Get()) {
+    cam->GetTransform().SetPosition(position);
+    cam->GetTransform().SetRotation(rotation);
+  }
+  return 1;
+}
+
+void CameraManager::ScheduleReturn(CameraType revertCamera, float delay) {
+  if (delay <= 0.0f) return;
+  // A one-shot timer in game time, bound to no owner: it outlives later switches.
+  engine::World::Current().Tweens().To([] { return 0.0f; }, [](float) {}, 1.0f, delay, {.ease = engine::Ease::Linear})
+      .OnComplete([revertCamera] {
+        if (CameraManager* m = CameraManager::Instance()) m->ChangeCamera(revertCamera);
+      });
+}
+
+int CameraManager::ChangeCamera(CameraType cameraType, CameraType revertCamera, float delay) {
+  if (ChangeCamera(cameraType) < 0) return -1;
+  ScheduleReturn(revertCamera, delay);
+  return 1;
+}
+
+int CameraManager::ChangeCamera(CameraType cameraType, CameraType revertCamera, float delay, glm::vec3 position,
+                                glm::quat rotation) {
+  if (ChangeCamera(cameraType, position, rotation) < 0) return -1;
+  ScheduleReturn(revertCamera, delay);
+  return 1;
+}
+
+void CameraManager::ChangeCameraWithBlend(engine::VirtualCamera* virtualCamera, float time) {
+  if (engine::CameraBrain* brain = m_CamrigBrain.Get()) {
+    brain->DefaultBlend.Style = time == 0.0f ? engine::CameraBlendStyle::Cut : engine::CameraBlendStyle::EaseInOut;
+    brain->DefaultBlend.Time = time;
+  }
+  if (virtualCamera) Promote(*virtualCamera);
+}
+
+void CameraManager::ChangeCameraWithDefault(engine::VirtualCamera* virtualCamera) {
+  if (engine::CameraBrain* brain = m_CamrigBrain.Get()) brain->DefaultBlend = m_DefaultBlend;
+  if (virtualCamera) Promote(*virtualCamera);
+}
+
+void CameraManager::SetMainDamping(glm::vec3 damping) {
+  if (!VirtualCameras.empty())
+    if (engine::VirtualCamera* cam = VirtualCameras[0].Get()) cam->Damping = damping;
+}
+
+engine::Tween CamrigExtensions::DOFieldOfView(engine::VirtualCamera& virtualCam, float endValue, float duration) {
+  engine::VirtualCamera* cam = &virtualCam;
+  return engine::World::Current().Tweens().To([cam] { return cam->FieldOfView; }, [cam](float v) { cam->FieldOfView = v; },
+                                               endValue, duration, {.target = cam});
+}
+
+PP_REGISTER_COMPONENT(CameraManager) {
+  t.Field("UICamera", &CameraManager::UICamera);
+  t.Field("MainCamera", &CameraManager::MainCamera);
+  t.Field("VirtualCameras", &CameraManager::VirtualCameras);
+}

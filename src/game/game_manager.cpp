@@ -1,0 +1,291 @@
+#include "game/game_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "analytics/analytics.h"
+#include "debug/debug_options_customization.h"
+#include "engine/core/composite_format.h"
+#include "engine/core/log.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/scene/world.h"
+#include "engine/serial/object_template.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
+#include "engine/services/app_settings.h"
+#include "engine/services/trace.h"
+#include "game/level.h"
+#include "game/level_info.h"
+#include "game/registry.h"
+#include "util/extensions.h"
+
+namespace {
+
+constexpr float kGameOverDelaySeconds = 1.0f;
+constexpr int kTargetFrameRate = 60;
+constexpr const char* kGameOverMethod = "GameOver";
+
+}  // namespace
+
+// ---- creation and frames ----
+
+void GameManager::OnCreate() {
+  m_Instance = this;
+  MainCamera = engine::Camera::MainCamera();
+  SetGameState(::GameState::MainMenu);
+  engine::GetAppSettingsService().SetTargetFrameRate(kTargetFrameRate);
+  engine::GetAppSettingsService().SetTouchesAsMouse(true);
+  m_LevelCount = ReadLevelCount();
+  LoadLevels();
+  DebugOptionsCustomization::AddOptionRange("Level", 1.0, static_cast<double>(m_ActiveLevels.size()));
+}
+
+void GameManager::OnUpdate() {
+  if (!FirstUpdate) return;
+  GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex());
+  FirstUpdate = false;
+}
+
+void GameManager::OnDestroy() {
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+int GameManager::ReadLevelCount() const {
+  const auto info = ::LevelInfo::Load(GetWorld().Resources(), LevelInfo);
+  if (!info) {
+    engine::Log::Errorf("GameManager: no level catalogue (the info \"{}\" is unusable); no level can be loaded",
+                        LevelInfo);
+    return 0;
+  }
+  return info->LevelCount;
+}
+
+// ---- state ----
+
+void GameManager::SetGameState(::GameState state) {
+  m_GameState = state;
+  if (engine::Trace::IsOpen()) engine::Trace::Event("state", {{"state", ToString(state)}});
+  switch (state) {
+    case ::GameState::GameOver: Varnox::Analytics::Instance()->SendFailLevel(); break;
+    case ::GameState::LevelPassed: Varnox::Analytics::Instance()->SendPassLevel(); break;
+    case ::GameState::Playing: Varnox::Analytics::Instance()->SendStartLevel(); break;
+    case ::GameState::MainMenu:
+    case ::GameState::Loading: break;
+  }
+  if (GameStateChanged.HasSubscribers()) GameStateChanged.Invoke(m_GameState);
+}
+
+void GameManager::ProgressGame() {
+  switch (m_GameState) {
+    case ::GameState::MainMenu: SetGameState(::GameState::Playing); break;
+    case ::GameState::Loading: break;
+    case ::GameState::Playing: {
+      // The state goes first: the pass report and the level-passed panel name the level just done.
+      SetGameState(::GameState::LevelPassed);
+      const int level = Registry::CurrentLevelNo();
+      Registry::SetCurrentLevelNo(level < std::numeric_limits<int>::max() ? level + 1 : level);
+      Registry::Save();
+      break;
+    }
+    case ::GameState::LevelPassed:
+      // A game over scheduled during the level just passed must not end the next one.
+      CancelInvoke(kGameOverMethod);
+      DestroyCurrentLevel();
+      GoTo(Registry::CurrentLevelNo(), -1);
+      SetGameState(::GameState::Playing);
+      break;
+    case ::GameState::GameOver: StartRoutine(RestartRoutine()); break;
+  }
+}
+
+engine::Routine GameManager::RestartRoutine() {
+  SetGameState(::GameState::Loading);
+  co_await engine::NextFrame{};
+  // A second death of the failed life may still have a game over pending: it must not end the
+  // reloaded level.
+  CancelInvoke(kGameOverMethod);
+  DestroyCurrentLevel();
+  GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex());
+  SetGameState(::GameState::Playing);
+}
+
+void GameManager::GameOverAfterASecond() { Invoke(kGameOverMethod, kGameOverDelaySeconds); }
+
+void GameManager::GameOver() {
+  if (m_GameState == ::GameState::Playing) SetGameState(::GameState::GameOver);
+}
+
+void GameManager::Restart() {
+  const int preferred = StoredPreferredIndex();
+  CancelInvoke(kGameOverMethod);
+  GoTo(Registry::CurrentLevelNo(), preferred);
+  SetGameState(::GameState::Playing);
+}
+
+int GameManager::StoredPreferredIndex() {
+  const int stored = Registry::ExtendedLevelLastIndex();
+  return stored >= 1 ? stored : -1;
+}
+
+// ---- coins ----
+
+void GameManager::UpdateCoins(int coins, bool updateRegistry) {
+  CoinCount = coins;
+  if (updateRegistry) {
+    Registry::SetCoinCount(coins);
+    Registry::Save();
+  }
+  engine::Trace::Event("coins", {{"balance", CoinCount}});
+  if (OnCoinUpdated.HasSubscribers()) OnCoinUpdated.Invoke();
+}
+
+void GameManager::UpdateCoinsDiff(int coinDiff, bool updateRegistry) {
+  const int64_t sum = int64_t{CoinCount} + coinDiff;
+  if (sum < 0) return;
+  if (sum > std::numeric_limits<int>::max()) {
+    engine::Log::Errorf(
+        "GameManager: a balance of {} coins plus {} does not fit in the coin count; the change is refused", CoinCount,
+        coinDiff);
+    return;
+  }
+  UpdateCoins(static_cast<int>(sum), updateRegistry);
+}
+
+// ---- screen presets ----
+
+void GameManager::SetResolutionPreset(::ResolutionPreset preset) {
+  m_ResolutionPreset = preset;
+  if (const auto size = ResolutionOf(preset)) SetResolution(size->Width, size->Height);
+}
+
+void GameManager::SetResolution(int width, int height) {
+  if (m_ScreenSizeHandler) {
+    m_ScreenSizeHandler(width, height);
+  } else {
+    engine::GetAppSettingsService().SetScreenSize(width, height, true);
+  }
+}
+
+void GameManager::SetScreenSizeHandler(std::function<void(int, int)> handler) {
+  m_ScreenSizeHandler = std::move(handler);
+}
+
+// ---- level catalogue ----
+
+std::string GameManager::LevelPath(int levelNumber) {
+  return engine::CompositeFormat("{0}/Level{1:000}", LevelFolder, levelNumber);
+}
+
+void GameManager::LoadLevels() {
+  std::vector<std::string> defaults;
+  defaults.reserve(static_cast<size_t>(m_LevelCount));
+  for (int i = 1; i <= m_LevelCount; ++i) defaults.push_back(LevelPath(i));
+  m_ActiveLevels = defaults;
+  // The remote order counts only when the configuration has been read before the catalogue is built.
+  if (const auto& remote = Varnox::Config::Instance().GetLevelData()) m_LevelData = remote;
+  if (!m_LevelData || !m_LevelData->LevelOrder) return;
+  std::vector<std::string> ordered;
+  for (const int32_t number : *m_LevelData->LevelOrder)
+    if (number >= 1 && number <= m_LevelCount) ordered.push_back(LevelPath(number));
+  if (ordered.size() < kMinRemoteLevelCount) {
+    if (!m_LevelData->LevelOrder->empty())
+      engine::Log::Infof(
+          "GameManager: the remote level order names {} playable levels (fewer than {}); the default order plays",
+          ordered.size(), kMinRemoteLevelCount);
+    return;
+  }
+  m_ActiveLevels = std::move(ordered);
+}
+
+void GameManager::RefillRecurringLevels() {
+  const int count = static_cast<int>(m_ActiveLevels.size());
+  if (count == 0) return;
+  const int64_t wanted = m_LoopAllLevels ? 0 : int64_t{m_LoopStartLevel} - 1;
+  const int first = static_cast<int>(std::clamp<int64_t>(wanted, 0, count - 1));
+  if (first != wanted && !m_LoopStartReported) {
+    engine::Log::Errorf("GameManager: LoopStartLevel {} lies outside the {} active levels; levels recur from level {}",
+                        m_LoopStartLevel, count, first + 1);
+    m_LoopStartReported = true;
+  }
+  for (int i = first; i < count; ++i) m_RecurringLevels.push_back(i);
+  Varnox::Extensions::Shuffle(m_RecurringLevels);
+}
+
+int GameManager::GetLevelIndex(int levelNumber) {
+  const int64_t index = std::max<int64_t>(int64_t{levelNumber} - 1, 0);
+  if (index < static_cast<int64_t>(m_ActiveLevels.size())) return static_cast<int>(index);
+  if (m_RecurringLevels.empty()) RefillRecurringLevels();
+  if (m_RecurringLevels.empty()) return -1;
+  const int drawn = m_RecurringLevels.back();
+  m_RecurringLevels.pop_back();
+  Registry::SetExtendedLevelLastIndex(drawn);
+  Registry::Save();
+  return drawn;
+}
+
+std::shared_ptr<const engine::ObjectTemplate> GameManager::FindLevelTemplate(const std::string& path) {
+  if (const auto it = m_LevelTemplateCache.find(path); it != m_LevelTemplateCache.end()) return it->second;
+  auto loaded = GetWorld().Resources().LoadTemplate(path);
+  if (!loaded) return nullptr;
+  if (loaded->IsScene()) {
+    engine::Log::Errorf("{}: a scene, not an object template; it cannot be a level", loaded->File());
+    return nullptr;
+  }
+  m_LevelTemplateCache.emplace(path, loaded);
+  return loaded;
+}
+
+void GameManager::DestroyCurrentLevel() {
+  if (::Level* level = CurrentLevel.Get()) GetWorld().Destroy(&level->Object());
+  CurrentLevel = nullptr;
+}
+
+void GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
+  const int count = static_cast<int>(m_ActiveLevels.size());
+  const int index =
+      preferredLevelIndex >= 0 && preferredLevelIndex < count ? preferredLevelIndex : GetLevelIndex(levelNumber);
+  if (index < 0 || index >= count) return;
+  const std::string& path = m_ActiveLevels[static_cast<size_t>(index)];
+  // Found before anything is destroyed: a missing template leaves the current level in place.
+  const auto levelTemplate = FindLevelTemplate(path);
+  if (!levelTemplate) {
+    engine::Log::Errorf("GameManager: level {} has no usable template at \"{}\"; the current level stays", levelNumber,
+                        path);
+    return;
+  }
+  DestroyCurrentLevel();
+  engine::GameObject* root = levelTemplate->Instantiate(GetWorld());
+  if (!root) {
+    engine::Log::Errorf("GameManager: the template \"{}\" of level {} could not be built", path, levelNumber);
+    return;
+  }
+  Registry::SetCurrentLevelNo(levelNumber);
+  CurrentLevel = root->GetComponent<::Level>();
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});
+  if (::Level* level = CurrentLevel.Get()) {
+    level->SourceTemplate = levelTemplate;
+    CoinCount = Registry::CoinCount();
+    if (OnCoinUpdated.HasSubscribers()) OnCoinUpdated.Invoke();
+    if (LevelLoaded.HasSubscribers()) LevelLoaded.Invoke();
+  }
+  if (PlayerResetHook) PlayerResetHook();
+}
+
+// ---- registration ----
+
+struct GameManagerFields {
+  static void Define(engine::TypeBuilder<GameManager>& t) {
+    t.Field("GameplayStyles", &GameManager::GameplayStyles);
+    t.Field("LevelInfo", &GameManager::LevelInfo);
+    t.Field("LoopAllLevels", &GameManager::m_LoopAllLevels);
+    t.Field("LoopStartLevel", &GameManager::m_LoopStartLevel);
+    t.Method("ProgressGame", &GameManager::ProgressGame);
+    t.Method("GameOver", &GameManager::GameOver);
+    t.Method("GameOverAfterASecond", &GameManager::GameOverAfterASecond);
+    t.Method("Restart", &GameManager::Restart);
+  }
+};
+
+PP_REGISTER_COMPONENT(GameManager) { GameManagerFields::Define(t); }

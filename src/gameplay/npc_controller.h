@@ -1,0 +1,52 @@
+#pragma once
+// A carrier: walks along its own forward axis while free, bobs its shoulders for the rider,
+// falls at ground volumes and vanishes at the finish line unless targeted or ridden.
+#include <glm/glm.hpp>
+
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+class Animator;
+}
+
+class NPCController : public engine::Component {
+ public:
+  float m_Speed = 3.0f;  // units per second along the carrier's forward axis
+  engine::Ref<engine::GameObject> m_FollowItem;
+  bool m_Destroyable = false;
+
+  void SetSpeed(float speed);
+  void GroundFuncs();
+  void Stop() { m_Empty = false; }
+  void StopMove();
+  [[nodiscard]] float Speed() const { return m_Speed; }
+  [[nodiscard]] bool IsEmpty() const { return m_Empty; }
+  glm::vec3 GetFollowItemDifference();
+  void SetDestroyable(bool isDestroyable) { m_Destroyable = isDestroyable; }
+
+  void OnStart() override;
+  void OnDestroy() override;
+  void OnUpdate() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  bool m_Empty = true;
+  glm::vec3 m_InitialValues{0.0f};
+  bool m_IsFirst = true;
+  bool m_Listening = false;
+  engine::Ref<engine::Animator> m_NPCAnimator;
+};
+
+// A trigger volume of a level: a carrier whose probe enters it starts to fall.
+class GroundCheck : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// The trigger on the aim marker: reports carriers under it to the player.
+class TargetCheck : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+};

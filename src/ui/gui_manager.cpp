@@ -1,0 +1,118 @@
+#include "ui/gui_manager.h"
+
+#include "engine/core/composite_format.h"
+#include "engine/input/input.h"
+#include "engine/scene/world.h"
+#include "engine/serial/type_registry.h"
+#include "engine/services/trace.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/game_manager.h"
+#include "game/registry.h"
+#include "shared/game_state.h"
+#include "ui/game_panels.h"
+#include "ui/settings_panel.h"
+
+namespace {
+void Show(engine::Component* c, bool on) {
+  if (c) c->Object().SetActive(on);
+}
+GameState CurrentState() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->GameState() : GameState::MainMenu;
+}
+}  // namespace
+
+void GuiManager::OnCreate() { m_Instance = this; }
+
+void GuiManager::OnStart() {
+  RefreshMainUI();
+  if (::MainMenuPanel* p = MainMenuPanel.Get()) p->AnimateStart();
+  if (::SettingsPanel* s = SettingsPanel.Get()) s->InitPanel();
+  if (GameManager* gm = GameManager::Instance()) {
+    gm->GameStateChanged.Add([this](GameState s) { OnGameStateChanged(s); }, this);
+    m_Subscribed = true;
+  }
+}
+
+void GuiManager::OnDestroy() {
+  if (m_Subscribed)
+    if (GameManager* gm = GameManager::Instance()) gm->GameStateChanged.RemoveOwner(this);
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+void GuiManager::RefreshMainUI() {
+  const GameState state = CurrentState();
+  if (engine::Label* text = LevelText.Get()) text->Text = engine::CompositeFormat("LEVEL {0:D2}", Registry::CurrentLevelNo());
+  Show(MainMenuPanel.Get(), state == GameState::MainMenu);
+  Show(PlayPanel.Get(), state == GameState::Playing);
+  Show(LevelPassedPanel.Get(), state == GameState::LevelPassed);
+  Show(GameoverPanel.Get(), state == GameState::GameOver);
+  Show(SettingsButton.Get(), state == GameState::MainMenu || state == GameState::LevelPassed || state == GameState::GameOver);
+}
+
+void GuiManager::OnGameStateChanged(GameState state) {
+  RefreshMainUI();
+  switch (state) {
+    case GameState::MainMenu:
+      if (::MainMenuPanel* p = MainMenuPanel.Get()) p->AnimateStart();
+      break;
+    case GameState::Playing:
+      if (::PlayPanel* p = PlayPanel.Get()) p->UpdatePanel();
+      break;
+    case GameState::LevelPassed:
+      if (::LevelPassedPanel* p = LevelPassedPanel.Get()) p->UpdatePanel();
+      break;
+    case GameState::GameOver:
+      if (::GameoverPanel* p = GameoverPanel.Get()) p->AnimateTapToRestart();
+      break;
+    case GameState::Loading:
+      break;
+  }
+}
+
+void GuiManager::OnMainMenuStartClicked() {
+  if (CurrentState() == GameState::MainMenu) GameManager::Instance()->ProgressGame();
+}
+void GuiManager::OnGameOverRestartClicked() {
+  if (CurrentState() == GameState::GameOver) GameManager::Instance()->ProgressGame();
+}
+void GuiManager::OnLevelPassedClicked() {
+  if (CurrentState() == GameState::LevelPassed) GameManager::Instance()->ProgressGame();
+}
+
+void GuiManager::OnSettingsPressed() {
+  if (::SettingsPanel* s = SettingsPanel.Get()) s->Show();
+  Show(SettingsButton.Get(), false);
+}
+
+void GuiManager::OnSettingsCloseClicked() {
+  if (::SettingsPanel* s = SettingsPanel.Get()) s->Close();
+  Show(SettingsButton.Get(), true);
+}
+
+void GuiManager::EndGameDollar(float levelEarnedMoney) {
+  engine::Trace::Event("payout", {{"amount", levelEarnedMoney}});
+  if (::PlayPanel* p = PlayPanel.Get()) p->DollarUITween(levelEarnedMoney);
+}
+
+float GuiManager::GetAspect() {
+  return static_cast<float>(engine::Input::ScreenHeight()) / static_cast<float>(engine::Input::ScreenWidth());
+}
+bool GuiManager::isPhoneX() { return GetAspect() > 2.15f; }
+bool GuiManager::isTallScreen() { return GetAspect() >= 2.0f; }
+
+PP_REGISTER_COMPONENT(GuiManager) {
+  t.Field("LevelText", &GuiManager::LevelText);
+  t.Field("MainMenuPanel", &GuiManager::MainMenuPanel);
+  t.Field("LevelPassedPanel", &GuiManager::LevelPassedPanel);
+  t.Field("PlayPanel", &GuiManager::PlayPanel);
+  t.Field("GameoverPanel", &GuiManager::GameoverPanel);
+  t.Field("SettingsPanel", &GuiManager::SettingsPanel);
+  t.Field("SettingsButton", &GuiManager::SettingsButton);
+  t.Method("OnMainMenuStartClicked", &GuiManager::OnMainMenuStartClicked);
+  t.Method("OnGameOverRestartClicked", &GuiManager::OnGameOverRestartClicked);
+  t.Method("OnLevelPassedClicked", &GuiManager::OnLevelPassedClicked);
+  t.Method("OnSettingsPressed", &GuiManager::OnSettingsPressed);
+  t.Method("OnSettingsCloseClicked", &GuiManager::OnSettingsCloseClicked);
+}

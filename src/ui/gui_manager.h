@@ -1,0 +1,52 @@
+#pragma once
+// The screen-space UI controller: shows the panel of the current game state, keeps the level
+// label, forwards the three panel buttons to GameManager::ProgressGame, opens and closes the
+// settings panel and hands the ending's payouts to the play panel's flying dollar sign.
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+class Label;
+class RectTransform;
+}  // namespace engine
+
+enum class GameState;
+class MainMenuPanel;
+class PlayPanel;
+class LevelPassedPanel;
+class GameoverPanel;
+class SettingsPanel;
+
+class GuiManager : public engine::Component {
+ public:
+  [[nodiscard]] static GuiManager* Instance() { return m_Instance; }
+
+  engine::Ref<engine::Label> LevelText;
+  // The members share their names with the panel classes, so the types are written ::Name here.
+  engine::Ref<::MainMenuPanel> MainMenuPanel;
+  engine::Ref<::LevelPassedPanel> LevelPassedPanel;
+  engine::Ref<::PlayPanel> PlayPanel;
+  engine::Ref<::GameoverPanel> GameoverPanel;
+  engine::Ref<::SettingsPanel> SettingsPanel;
+  engine::Ref<engine::RectTransform> SettingsButton;
+
+  void RefreshMainUI();
+  void OnGameStateChanged(GameState state);
+  void OnMainMenuStartClicked();
+  void OnGameOverRestartClicked();
+  void OnLevelPassedClicked();
+  void OnSettingsPressed();
+  void OnSettingsCloseClicked();
+  void EndGameDollar(float levelEarnedMoney);
+  [[nodiscard]] static float GetAspect();
+  [[nodiscard]] static bool isPhoneX();
+  [[nodiscard]] static bool isTallScreen();
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+ private:
+  static inline GuiManager* m_Instance = nullptr;
+  bool m_Subscribed = false;
+};

@@ -1,0 +1,91 @@
+#include "ui/settings_panel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
+#include "engine/services/app_settings.h"
+#include "engine/services/audio.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tween_engine.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/registry.h"
+
+void SettingsPanel::InitPanel() {
+  if (engine::RectTransform* box = SettingsContainer.Get()) box->GetTransform().SetLocalScale(glm::vec3(0.0f));
+}
+
+void SettingsPanel::OnStart() {
+  SetVibrationOn(Registry::VibrationEnabled());
+  SetSoundOn(Registry::SoundEnabled());
+}
+
+void SettingsPanel::Show() {
+  Object().SetActive(true);
+  if (engine::RectTransform* box = SettingsContainer.Get()) {
+    engine::Transform& t = box->GetTransform();
+    t.SetLocalScale(glm::vec3(0.0f));
+    engine::DOScale(t, glm::vec3(1.0f), 0.3f).SetEase(engine::Ease::OutBack);
+  }
+}
+
+void SettingsPanel::Close() {
+  Object().SetActive(false);
+  if (engine::RectTransform* box = SettingsContainer.Get()) box->GetTransform().SetLocalScale(glm::vec3(0.0f));
+}
+
+void SettingsPanel::Paint(engine::Image* button, engine::Label* text, bool on) const {
+  if (button) button->Sprite = on ? OnSprite : OffSprite;
+  if (text) text->Text = on ? "ON" : "OFF";
+}
+
+void SettingsPanel::SetSoundOn(bool v) {
+  mSoundOn = v;
+  Paint(SoundButton.Get(), SoundText.Get(), v);
+  engine::GetAudioService().SetMasterVolume(v ? 1.0f : 0.0f);
+  Registry::SetSoundEnabled(v);
+}
+
+void SettingsPanel::SetVibrationOn(bool v) {
+  mVibrationOn = v;
+  Paint(VibrationButton.Get(), VibrationText.Get(), v);
+  Registry::SetVibrationEnabled(v);
+}
+
+void SettingsPanel::ReadSoundPrefs() { SetSoundOn(Registry::SoundEnabled()); }
+void SettingsPanel::ReadVibrationPrefs() { SetVibrationOn(Registry::VibrationEnabled()); }
+
+void SettingsPanel::PrivacyUrl() {
+  std::string error;
+  const auto text = GetWorld().Resources().ReadText(AppSettingsFile, &error);
+  const std::string file = GetWorld().Resources().Resolve(AppSettingsFile).string();
+  if (!text) {
+    engine::Log::Errorf("{}: {}", file, error);
+    return;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("privacyPolicyUrl") || !doc["privacyPolicyUrl"].is_string()) {
+    engine::Log::Errorf("{}: /privacyPolicyUrl: expected a string with the privacy-policy address", file);
+    return;
+  }
+  // OpenURL accepts only http:// and https:// addresses.
+  engine::GetAppSettingsService().OpenURL(doc["privacyPolicyUrl"].get<std::string>());
+}
+
+PP_REGISTER_COMPONENT(SettingsPanel) {
+  t.Field("SoundButton", &SettingsPanel::SoundButton);
+  t.Field("VibrationButton", &SettingsPanel::VibrationButton);
+  t.Field("SettingsContainer", &SettingsPanel::SettingsContainer);
+  t.Field("OnSprite", &SettingsPanel::OnSprite);
+  t.Field("OffSprite", &SettingsPanel::OffSprite);
+  t.Field("SoundText", &SettingsPanel::SoundText);
+  t.Field("VibrationText", &SettingsPanel::VibrationText);
+  t.Field("AppSettingsFile", &SettingsPanel::AppSettingsFile);
+  t.Method("OnSoundClicked", &SettingsPanel::OnSoundClicked);
+  t.Method("OnVibrationClicked", &SettingsPanel::OnVibrationClicked);
+  t.Method("PrivacyUrl", &SettingsPanel::PrivacyUrl);
+}

@@ -1,0 +1,155 @@
+#include "engine/services/event_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/services/analytics.h"
+#include "engine/services/social.h"
+#include "engine/services/temp_dir.h"
+
+namespace {
+
+using engine::EventLog;
+
+std::string Event(int i) { return "{\"n\":" + std::to_string(i) + "}"; }
+
+std::vector<int> Numbers(const EventLog::Contents& c) {
+  std::vector<int> out;
+  for (const auto& e : c.events) out.push_back(nlohmann::json::parse(e)["n"]);
+  return out;
+}
+
+TEST(EventLogTest, EventsReachTheFileInBatchesOfEightOrAtFlush) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "data" / "events.jsonl";  // the folder is created on first write
+  EventLog log(file);
+  for (int i = 1; i < static_cast<int>(EventLog::kBatchSize); ++i) log.Append(Event(i));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(log.PendingCount(), 7u);
+  log.Append(Event(8));
+  EXPECT_EQ(log.PendingCount(), 0u);
+  EXPECT_EQ(Numbers(EventLog::Read(file)), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  log.Append(Event(9));
+  EXPECT_TRUE(log.Flush());
+  EXPECT_EQ(EventLog::Read(file).events.size(), 9u);
+}
+
+// A child process appends, flushes a batch and dies without running any destructor: what was
+// flushed is there, what was pending is lost, and the file reads cleanly.
+TEST(EventLogTest, FlushedEventsSurviveACrash) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "events.jsonl";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto* log = new EventLog(file);
+    for (int i = 1; i <= 11; ++i) log->Append(Event(i));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const auto contents = EventLog::Read(file);
+  EXPECT_EQ(Numbers(contents), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_FALSE(contents.tornLastLine);
+}
+
+TEST(EventLogTest, ATornLastLineIsSkippedOnReadAndCutBeforeTheNextAppend) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "events.jsonl";
+  testutil::WriteBytes(file, Event(1) + "\n" + Event(2) + "\n{\"n\":3,\"service\":\"soc");
+  {
+    engine::LogCapture cap;
+    const auto torn = EventLog::Read(file);
+    EXPECT_EQ(Numbers(torn), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(torn.tornLastLine);
+    EXPECT_EQ(torn.skippedLines, 1u);
+    EXPECT_TRUE(cap.Errors().empty()) << "a torn tail is the expected trace of a crash";
+  }
+  {
+    EventLog log(file);
+    log.Append(Event(4));
+    ASSERT_TRUE(log.Flush());
+  }
+  const auto repaired = EventLog::Read(file);
+  EXPECT_EQ(Numbers(repaired), (std::vector<int>{1, 2, 4}));
+  EXPECT_FALSE(repaired.tornLastLine);
+  EXPECT_EQ(repaired.skippedLines, 0u);
+}
+
+TEST(EventLogTest, ADamagedLineInsideIsSkippedWithTheFileAndLine) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "events.jsonl";
+  testutil::WriteBytes(file, Event(1) + "\n\x01garbage\n[1,2]\n" + Event(2) + "\n");
+  engine::LogCapture cap;
+  const auto contents = EventLog::Read(file);
+  EXPECT_EQ(Numbers(contents), (std::vector<int>{1, 2}));
+  EXPECT_EQ(contents.skippedLines, 2u);
+  ASSERT_EQ(cap.Errors().size(), 2u);
+  EXPECT_NE(cap.Errors()[0].find(file.string() + ": line 2"), std::string::npos) << cap.Errors()[0];
+  EXPECT_NE(cap.Errors()[1].find("line 3"), std::string::npos) << cap.Errors()[1];
+}
+
+TEST(EventLogTest, AnUnwritableLogKeepsItsEventsAndSaysWhere) {
+  testutil::TempDir dir;
+  testutil::WriteBytes(dir.Path() / "not_a_folder", "x");
+  const auto file = dir.Path() / "not_a_folder" / "events.jsonl";
+  engine::LogCapture cap;
+  {
+    EventLog log(file);
+    log.Append(Event(1));
+    EXPECT_FALSE(log.Flush());
+    EXPECT_EQ(log.PendingCount(), 1u);
+    ASSERT_FALSE(cap.Errors().empty());
+    EXPECT_NE(cap.Errors()[0].find(file.string()), std::string::npos);
+  }
+  EXPECT_TRUE(EventLog::Read(file).events.empty());
+}
+
+// The embedded backends: one log for both services, one record per call, flushed on uninstall.
+TEST(EventLogTest, TheEmbeddedServicesRecordEveryCallWithItsParameters) {
+  testutil::TempDir dir;
+  engine::InstallEventLogServices(dir.Path());
+  engine::SocialService& social = engine::GetSocialService();
+  bool completed = false;
+  social.Init([&completed] { completed = true; }, nullptr);
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(social.IsInitialized());
+  social.ActivateApp();
+  social.LogAppEvent("PassLevel", 12.5f, engine::EventParams().SetString("Level", "3"));
+  social.LogAppEvent("RetryLevel", 2.0f, engine::EventParams().SetInt("Level", 3).SetInt("RetryCount", 2));
+  engine::GetAnalyticsService().LevelStarted(3);
+  engine::GetAnalyticsService().LevelCompleted(3, engine::EventParams().SetDouble("Duration", 12.5));
+  engine::GetAnalyticsService().Custom("RemoteConfigTestName", 3, engine::EventParams().SetString("TestName", "B"));
+  EXPECT_TRUE(EventLog::Read(engine::EventLogFilePath(dir.Path())).events.empty()) << "fewer than a batch";
+  engine::SetAnalyticsService(nullptr);
+  engine::SetSocialService(nullptr);
+
+  const auto contents = EventLog::Read(engine::EventLogFilePath(dir.Path()));
+  ASSERT_EQ(contents.events.size(), 7u);
+  std::vector<nlohmann::json> e;
+  for (const auto& line : contents.events) {
+    auto j = nlohmann::json::parse(line);
+    EXPECT_TRUE(j["ts"].is_number_integer()) << line;
+    j.erase("ts");
+    e.push_back(j);
+  }
+  EXPECT_EQ(e[0], nlohmann::json::parse(R"({"service":"social","call":"Init"})"));
+  EXPECT_EQ(e[1], nlohmann::json::parse(R"({"service":"social","call":"ActivateApp"})"));
+  EXPECT_EQ(e[2],
+            nlohmann::json::parse(
+                R"({"service":"social","call":"LogAppEvent","name":"PassLevel","value":12.5,"params":{"Level":"3"}})"));
+  EXPECT_EQ(e[3]["params"], nlohmann::json::parse(R"({"Level":3,"RetryCount":2})"));
+  EXPECT_EQ(e[4], nlohmann::json::parse(R"({"service":"analytics","call":"LevelStarted","level":3,"params":null})"));
+  EXPECT_EQ(e[5], nlohmann::json::parse(
+                      R"({"service":"analytics","call":"LevelCompleted","level":3,"params":{"Duration":12.5}})"));
+  EXPECT_EQ(
+      e[6],
+      nlohmann::json::parse(
+          R"({"service":"analytics","call":"Custom","type":"RemoteConfigTestName","level":3,"params":{"TestName":"B"}})"));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#pragma once
+// A headless game-flow rig: a World over an asset folder of generated or fixture levels, a memory
+// preferences store, and recording analytics, social, app-settings and haptics backends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/scene/world.h"
+#include "engine/serial/object_template.h"
+#include "engine/serial/resource_store.h"
+#include "engine/services/analytics.h"
+#include "engine/services/app_settings.h"
+#include "engine/services/haptics.h"
+#include "engine/services/prefs_store.h"
+#include "engine/services/social.h"
+#include "engine/services/temp_dir.h"
+#include "game/game_manager.h"
+#include "game/level.h"
+#include "game/registry.h"
+
+namespace gameflow {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A level template whose root is named after its number ("Level007"), with a start point.
+inline std::string LevelTemplateJson(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Level%03d", number);
+  return std::string(R"({"name": ")") + name +
+         R"(", "components": [{"type": "Level", "fields": {"StartPoint": "Start"}}],
+             "children": [{"name": "Start", "position": [0, 0, )" +
+         std::to_string(number) + "]}]}";
+}
+
+// Writes <root>/LevelInfo.json with `levelCount` and <root>/Levels/Level001..NNN for 1..`written`
+// (written defaults to levelCount; fewer leaves templates missing).
+inline void WriteLevels(const std::filesystem::path& root, int levelCount, int written = -1) {
+  std::filesystem::create_directories(root / "Levels");
+  testutil::WriteBytes(root / "LevelInfo.json", "{\"LevelCount\": " + std::to_string(levelCount) + "}");
+  if (written < 0) written = levelCount;
+  for (int i = 1; i <= written; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "Level%03d.json", i);
+    testutil::WriteBytes(root / "Levels" / file, LevelTemplateJson(i));
+  }
+}
+
+class GameFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SetPrefs(&prefs);
+    engine::Random::InitState(1234);
+    auto a = std::make_unique<engine::RecordingAnalyticsService>();
+    analytics = a.get();
+    engine::SetAnalyticsService(std::move(a));
+    auto s = std::make_unique<engine::RecordingSocialService>();
+    social = s.get();
+    engine::SetSocialService(std::move(s));
+    auto app = std::make_unique<engine::RecordingAppSettingsService>();
+    appSettings = app.get();
+    engine::SetAppSettingsService(std::move(app));
+    auto h = std::make_unique<engine::RecordingHapticsService>();
+    haptics = h.get();
+    engine::SetHapticsService(std::move(h));
+  }
+
+  void TearDown() override {
+    world.reset();
+    GameManager::PlayerResetHook = nullptr;
+    GameManager::SetScreenSizeHandler(nullptr);
+    engine::SetAnalyticsService(nullptr);
+    engine::SetSocialService(nullptr);
+    engine::SetAppSettingsService(nullptr);
+    engine::SetHapticsService(nullptr);
+    engine::SetPrefs(nullptr);
+  }
+
+  // A fresh World over `assets` (the previous one, if any, is torn down first: a relaunch).
+  engine::World& Launch(const std::filesystem::path& assets) {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    world->Resources().SetRoot(assets);
+    return *world;
+  }
+
+  // Builds the manager the way a scene does, fields set before its creation hook runs.
+  GameManager* CreateManager(const std::string& fields = R"({"LevelInfo": "LevelInfo"})") {
+    const std::string text =
+        R"({"name": "GameManager", "components": [{"type": "GameManager", "fields": )" + fields + "}]}";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse(text, "game_manager_test", &world->Resources(), error);
+    EXPECT_TRUE(tpl) << error;
+    if (!tpl) return nullptr;
+    engine::GameObject* obj = tpl->Instantiate(*world);
+    return obj ? obj->GetComponent<GameManager>() : nullptr;
+  }
+
+  void Frames(int n = 1) {
+    for (int i = 0; i < n; ++i) world->Step(kFrame);
+  }
+
+  void Seconds(float s) { Frames(static_cast<int>(s / kFrame + 0.5f)); }
+
+  // The template index of the live level (its root is named LevelNNN), or -1.
+  [[nodiscard]] static int LiveTemplateIndex(const GameManager& gm) {
+    const Level* level = gm.CurrentLevel.Get();
+    if (!level) return -1;
+    return std::stoi(level->Object().Name().substr(5)) - 1;
+  }
+
+  // Loads level `number` the way a passed level does and returns the template index it played.
+  int Play(GameManager& gm, int number) {
+    gm.GoTo(number, -1);
+    Frames();
+    return LiveTemplateIndex(gm);
+  }
+
+  [[nodiscard]] std::vector<std::string> SocialNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : social->events) out.push_back(e.name);
+    return out;
+  }
+
+  [[nodiscard]] std::vector<engine::AnalyticsCall> AnalyticsCalls() const {
+    std::vector<engine::AnalyticsCall> out;
+    for (const auto& e : analytics->events) out.push_back(e.call);
+    return out;
+  }
+
+  testutil::TempDir dir;
+  engine::PrefsStore prefs;
+  std::unique_ptr<engine::World> world;
+  engine::RecordingAnalyticsService* analytics = nullptr;
+  engine::RecordingSocialService* social = nullptr;
+  engine::RecordingAppSettingsService* appSettings = nullptr;
+  engine::RecordingHapticsService* haptics = nullptr;
+};
+
+}  // namespace gameflow

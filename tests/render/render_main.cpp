@@ -1,0 +1,13 @@
+// The render test binary: GoogleTest by default; `--fps WIDTH HEIGHT SECONDS` measures frame
+// rates of a typical scene instead (see fps_tool.h).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fps_tool.h"
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--fps") == 0) return rendertest::RunFpsTool(argc - 2, argv + 2);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

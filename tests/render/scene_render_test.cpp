@@ -1,0 +1,222 @@
+// The 3D view: sky, ground, lit objects, the wallet fill, blob shadows, transparency, capsule
+// ends, particles and world text, checked on the pixels that show each of them.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/particle_emitter.h"
+#include "engine/graphics/text_mesh.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "render_fixture.h"
+
+namespace {
+
+using rendertest::AddCamera;
+using rendertest::AddMesh;
+using rendertest::Image;
+using rendertest::MaxChannelDelta;
+
+glm::vec2 ScreenOf(const engine::Camera& cam, glm::vec3 world) {
+  const glm::vec3 p = cam.WorldToScreenPoint(world, rendertest::kWidth, rendertest::kHeight);
+  return {p.x, p.y};
+}
+
+bool Greenish(glm::ivec3 c) { return c.g > c.b + 40 && c.g > c.r + 40; }
+bool Blueish(glm::ivec3 c) { return c.b > c.g + 40 && c.b > c.r + 40; }
+
+TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  rendertest::BuildTypicalScene(world, 200);
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  rendertest::SaveForReview(img, "typical_scene");
+  EXPECT_GT(img.DistinctColours(), 500) << "a level with lighting, fog and UI has many shades";
+
+  // The top row is sky: between the zenith and horizon colours the camera's background makes.
+  const glm::vec3 bg(engine::Camera::MainCamera()->Background);
+  const glm::ivec3 zenith(glm::clamp(bg * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f) * 255.0f);
+  const glm::ivec3 horizon(glm::mix(bg, glm::vec3(1.0f, 0.98f, 0.95f), 0.5f) * 255.0f);
+  const glm::ivec3 top = img.Pixel(rendertest::kWidth / 2, rendertest::kHeight - 2);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_GE(top[c], std::min(zenith[c], horizon[c]) - 6) << "channel " << c;
+    EXPECT_LE(top[c], std::max(zenith[c], horizon[c]) + 6) << "channel " << c;
+  }
+  EXPECT_GT(top.b, top.r) << "the sky is blue";
+  // The bottom centre is the sand-coloured track, not sky.
+  const glm::ivec3 track = img.Pixel(rendertest::kWidth / 2, 20);
+  EXPECT_GT(track.r, 180);
+  EXPECT_GT(MaxChannelDelta(track, top), 40);
+}
+
+TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  engine::Camera* cam = AddCamera(world, {0.0f, 1.3f, -6.0f}, {0.0f, 1.3f, 0.0f});
+  AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 1.0f, 20.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
+  const glm::vec4 shirt(0.15f, 0.3f, 0.95f, 1.0f);
+  const glm::vec4 money(0.2f, 0.95f, 0.3f, 1.0f);
+  struct Body {
+    float x, money;
+    bool upperFilled, lowerFilled;
+  };
+  const Body bodies[] = {{1.2f, -1.2f, true, true}, {0.4f, 0.0f, false, true}, {-0.4f, 1.0f, false, false}};
+  for (const Body& b : bodies) {
+    engine::MeshRenderer* r = AddMesh(world, "box", {b.x, 1.3f, 0.0f}, {0.5f, 1.6f, 0.3f}, shirt, "money");
+    r->Color2 = money;
+    r->SetFloat("_Money", b.money);
+  }
+  // A body made of two meshes shares one fill scale through the world-space band.
+  for (float y : {0.9f, 1.7f}) {
+    engine::MeshRenderer* r = AddMesh(world, "box", {-1.2f, y, 0.0f}, {0.5f, 0.8f, 0.3f}, shirt, "money");
+    r->Color2 = money;
+    r->SetFloat("_Money", 0.0f);
+    r->SetFloat("_FillBottom", 0.5f);
+    r->SetFloat("_FillTop", 2.1f);
+  }
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  rendertest::SaveForReview(img, "money_fill");
+  for (const Body& b : bodies) {
+    const glm::ivec3 upper = img.Pixel(ScreenOf(*cam, {b.x, 1.3f + 0.55f, -0.16f}));
+    const glm::ivec3 lower = img.Pixel(ScreenOf(*cam, {b.x, 1.3f - 0.55f, -0.16f}));
+    EXPECT_EQ(Greenish(upper), b.upperFilled) << "_Money " << b.money << " upper part";
+    EXPECT_EQ(Greenish(lower), b.lowerFilled) << "_Money " << b.money << " lower part";
+    EXPECT_EQ(Blueish(upper), !b.upperFilled) << "_Money " << b.money << " upper part";
+  }
+  EXPECT_TRUE(Blueish(img.Pixel(ScreenOf(*cam, {-1.2f, 1.9f, -0.16f})))) << "upper mesh above the band's middle";
+  EXPECT_TRUE(Greenish(img.Pixel(ScreenOf(*cam, {-1.2f, 0.7f, -0.16f})))) << "lower mesh below it";
+}
+
+TEST(SceneRender, BlobShadowLiesUnderCastersAndFadesWithHeight) {
+  REQUIRE_GPU(gpu);
+  struct Case {
+    float height;  // of the caster's centre
+    bool castShadow;
+    bool overGround;
+    bool expectShadow;
+  };
+  const Case cases[] = {
+      {1.0f, true, true, true},
+      {1.0f, false, true, false},
+      {7.0f, true, true, false},  // above the shadow's reach
+      {1.0f, true, false, false}, // nothing below it to fall on
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    engine::Camera* cam = AddCamera(world, {0.0f, 9.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    AddMesh(world, "box", {0.0f, -0.5f, 0.0f}, {8.0f, 1.0f, 8.0f}, {0.85f, 0.85f, 0.85f, 1.0f}, "unlit");
+    const float x = c.overGround ? 0.0f : 30.0f;
+    AddMesh(world, "sphere", {x, c.height, 1.5f}, {1.0f, 1.0f, 1.0f}, {0.9f, 0.3f, 0.3f, 1.0f})->CastShadow = c.castShadow;
+    const Image img = rendertest::RenderWorld(*gpu, world);
+    const glm::ivec3 under = img.Pixel(ScreenOf(*cam, {0.0f, 0.0f, 1.5f}));
+    const glm::ivec3 aside = img.Pixel(ScreenOf(*cam, {-2.0f, 0.0f, -1.0f}));
+    const bool darker = under.r < aside.r - 25;
+    EXPECT_EQ(darker, c.expectShadow) << "height " << c.height << " castShadow " << c.castShadow << " overGround " << c.overGround
+                                      << ": under " << under.r << " aside " << aside.r;
+  }
+}
+
+TEST(SceneRender, TransparentObjectsBlendWithWhatIsBehind) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+  AddMesh(world, "box", {0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 0.2f}, {1.0f, 0.0f, 0.0f, 1.0f}, "unlit");
+  AddMesh(world, "box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.2f}, {0.0f, 0.0f, 1.0f, 0.5f}, "unlit");
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  const glm::ivec3 both = img.Pixel(ScreenOf(*cam, {0.0f, 0.0f, 0.0f}));
+  const glm::ivec3 red = img.Pixel(ScreenOf(*cam, {1.2f, 0.0f, 1.0f}));
+  EXPECT_NEAR(both.r, 128, 12);
+  EXPECT_NEAR(both.b, 128, 12);
+  EXPECT_GT(red.r, 240);
+  EXPECT_LT(red.b, 15);
+}
+
+TEST(SceneRender, CapsuleKeepsRoundEndsUnderNonUniformScale) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  AddCamera(world, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f});
+  AddMesh(world, "capsule", {0.0f, 0.0f, 0.0f}, {0.5f, 2.5f, 0.5f}, {0.0f, 0.0f, 0.0f, 1.0f}, "unlit");
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  // Bounding box of the black pixels, and widths across it.
+  int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.Pixel(x, y).r < 20) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  ASSERT_GE(maxX, minX) << "capsule not drawn";
+  const float w = static_cast<float>(maxX - minX + 1), h = static_cast<float>(maxY - minY + 1);
+  EXPECT_NEAR(h / w, 5.0f, 0.35f) << "a 0.5 x 2.5 capsule stays 0.5 x 2.5";
+  const auto widthAt = [&](int y) {
+    int n = 0;
+    for (int x = minX; x <= maxX; ++x) n += img.Pixel(x, y).r < 20 ? 1 : 0;
+    return n;
+  };
+  const int middle = widthAt((minY + maxY) / 2);
+  EXPECT_NEAR(widthAt(minY + static_cast<int>(w * 0.5f)), middle, 2) << "straight sides begin one radius from the end";
+  EXPECT_LT(widthAt(maxY - 2), middle / 2) << "the end is round";
+}
+
+TEST(SceneRender, UnknownMeshOrMaterialIsDrawnAsABoxAndReportedOnce) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+  AddMesh(world, "teapot", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, "chrome");
+  engine::LogCapture cap;
+  rendertest::RenderWorld(*gpu, world);
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  EXPECT_EQ(cap.Errors().size(), 2u);
+  EXPECT_TRUE(cap.Contains("teapot"));
+  EXPECT_TRUE(cap.Contains("chrome"));
+  EXPECT_GT(img.Pixel(ScreenOf(*cam, {0.0f, 0.0f, -0.5f})).r, 150);
+}
+
+TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
+  const Image empty = rendertest::RenderWorld(*gpu, world);
+
+  engine::GameObject* fxObject = world.CreateObject("Sparkles");
+  fxObject->GetTransform().SetPosition({-1.0f, 1.5f, 0.0f});
+  auto* fx = fxObject->AddComponent<engine::ParticleEmitter>();
+  fx->Gravity = glm::vec3(0.0f);
+  fx->Speed = 0.6f;
+  fx->Lifetime = 50.0f;
+  fx->StartSize = fx->EndSize = 0.3f;
+  fx->StartColor = {1.0f, 0.2f, 0.8f, 1.0f};
+  fx->Clear();
+  fx->Burst(60);
+  fx->Simulate(0.5f);
+  engine::GameObject* textObject = world.CreateObject("Counter");
+  textObject->GetTransform().SetPosition({1.0f, -1.5f, 0.0f});
+  auto* text = textObject->AddComponent<engine::TextMesh>();
+  text->Text = "$88";
+  text->FontSize = 0.8f;
+  engine::GameObject* behind = world.CreateObject("Behind");
+  behind->GetTransform().SetPosition({0.0f, 0.0f, -20.0f});
+  behind->AddComponent<engine::TextMesh>()->Text = "never seen";
+
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  rendertest::SaveForReview(img, "particles_text");
+  const glm::ivec2 p(ScreenOf(*cam, {-1.0f, 1.5f, 0.0f}));
+  const glm::ivec2 t(ScreenOf(*cam, {1.0f, -1.5f, 0.0f}));
+  EXPECT_GT(img.CountDifferent(empty, p.x - 60, p.y - 60, p.x + 60, p.y + 60), 300) << "particles";
+  EXPECT_GT(img.CountDifferent(empty, t.x - 60, t.y - 30, t.x + 60, t.y + 30), 300) << "world text";
+  // Nothing else on the screen changed (the text behind the camera is not drawn).
+  const int total = img.CountDifferent(empty, 0, 0, img.width, img.height);
+  const int near = img.CountDifferent(empty, p.x - 90, p.y - 90, p.x + 90, p.y + 90) + img.CountDifferent(empty, t.x - 140, t.y - 70, t.x + 140, t.y + 70);
+  EXPECT_EQ(total, near);
+  EXPECT_GT(p.x, t.x) << "world +x is on the screen's left for a camera looking along +z";
+}
+
+TEST(SceneRender, WithoutACameraTheScreenIsClearedToTheSky) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  engine::LogCapture cap;
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  EXPECT_EQ(img.DistinctColours(), 1);
+  EXPECT_TRUE(cap.Errors().empty());
+}
+
+}  // namespace
