@@ -2,6 +2,8 @@
 // rule, ownership that follows re-parenting, and loading physics components from templates.
 #include <gtest/gtest.h>
 
+#include "engine/physics/ragdoll.h"
+
 #include "engine/core/log.h"
 #include "engine/physics/character_joint.h"
 #include "engine/serial/object_template.h"
@@ -101,23 +103,20 @@ TEST(Rigidbody, DynamicBodiesUnderDynamicBodiesMoveOnTheirOwn) {
   EXPECT_NEAR(child->GetTransform().LocalPosition().y, drop, 1e-3f);
 }
 
-TEST(Rigidbody, BodiesDoNotTouchSolidBodiesParentedBelowThem) {
+TEST(Rigidbody, RagdollBonesDoNotTouchEachOtherButCarriedBodiesDo) {
   Scene s;
-  // A rider sitting on its mount: the mount is carried (parented), so the rider is not pushed
-  // off it and the pair reports no collision; an unattached body at the same place is pushed.
-  auto* rider = s.Box("rider", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
-  auto* mount = s.Box("mount", {0, -0.8f, 0}, {1, 1, 1}, Body::Kinematic, false, &rider->GetTransform());
-  auto* stranger = s.Box("stranger", {5, 0, 0}, {1, 1, 1}, Body::Dynamic);
-  s.Box("post", {5, -0.8f, 0}, {1, 1, 1}, Body::Kinematic);
-  auto* log = rider->AddComponent<Recorder>();
-  auto* mountTrigger = s.Box("sensor", {0, 0, 0}, {1, 1, 1}, Body::None, true, &mount->GetTransform());
-  auto* sensorLog = mountTrigger->AddComponent<Recorder>();
-  s.Steps(20);
-  EXPECT_EQ(log->collisions, 0);
-  EXPECT_NEAR(rider->GetTransform().Position().y, 0.0f, 1e-5f);
-  EXPECT_GT(stranger->GetTransform().Position().y, 0.1f);
-  EXPECT_EQ(sensorLog->enters, 1) << "triggers still see what carries them";
-  EXPECT_NEAR(mount->GetTransform().Position().y, -0.8f, 1e-5f);
+  // Bones of one ragdoll overlap at their joints; they must not push each other apart.
+  auto* hips = s.Box("hips", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
+  auto* spine = s.Box("spine", {0, 0.6f, 0}, {1, 1, 1}, Body::Dynamic, false, &hips->GetTransform());
+  hips->AddComponent<engine::Ragdoll>()->SetRagdollActive(true);
+  auto* boneLog = spine->AddComponent<Recorder>();
+  // A rider resting on the mount carried under her: the touch is reported (it is the landing).
+  auto* rider = s.Box("rider", {5, 0, 0}, {1, 1, 1}, Body::Dynamic);
+  s.Box("mount", {0, -0.8f, 0}, {1, 1, 1}, Body::Kinematic, false, &rider->GetTransform());
+  auto* riderLog = rider->AddComponent<Recorder>();
+  s.Steps(2);
+  EXPECT_EQ(boneLog->collisions, 0);
+  EXPECT_GE(riderLog->collisions, 1);
 }
 
 TEST(Rigidbody, ColliderOwnershipFollowsReparenting) {
