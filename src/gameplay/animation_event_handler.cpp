@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
+#include "engine/services/audio.h"
 #include "engine/services/trace.h"
 #include "feedback/vibration_manager.h"
 #include "game/game_manager.h"
@@ -45,6 +46,8 @@ void AnimationEventHandler::Stair(int index, float multiplier) {
       for (auto* r : rs) r->Material = m_StairsMat;
     }
   if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateSteps();
+  // Each stair ticks a little higher than the one below.
+  engine::GetAudioService().PlaySound(engine::Sounds::Step, 0.8f, 1.0f + 0.08f * static_cast<float>(index));
   if (PlayerController* p = PlayerController::Instance()) p->m_Multiplier = multiplier;
   engine::Trace::Event("stair", {{"index", index}, {"multiplier", multiplier}});
 }

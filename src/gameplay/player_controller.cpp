@@ -14,6 +14,7 @@
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
 #include "engine/serial/type_registry.h"
+#include "engine/services/audio.h"
 #include "engine/services/trace.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_engine.h"
@@ -191,6 +192,7 @@ void PlayerController::Throw(glm::vec3 newPos) {
     return;
   }
   if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateThrow();
+  engine::GetAudioService().PlaySound(engine::Sounds::Jump);
   if (anim) {
     anim->SetBool(Constants::Jumping, true);
     anim->SetBool(Constants::Landed, false);
@@ -275,6 +277,7 @@ void PlayerController::OnBodyCollision(engine::GameObject& other) {
   }
   CancelInput();
   if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateStuck();
+  engine::GetAudioService().PlaySound(engine::Sounds::Land);
   engine::Trace::Event("land", {{"carrier", other.Name()}});
 }
 
@@ -351,6 +354,7 @@ void PlayerController::StartDrawExclamation() {
 }
 
 void PlayerController::DrawExclamation() {
+  engine::GetAudioService().PlaySound(engine::Sounds::Warning, 0.6f);
   if (engine::MeshRenderer* r = SignRenderer(m_Exclamation.Get()))
     engine::DOFade(*r, 1.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
 }
@@ -589,6 +593,7 @@ void PlayerController::Die() {
   if (engine::GameObject* ridden = m_LastChild.Get())
     if (auto* wallet = ridden->GetComponent<NPCManager>()) wallet->TurnToRagdoll();
   m_Speed = 0.0f;
+  engine::GetAudioService().PlaySound(engine::Sounds::Death);
   engine::Trace::Event("death", {{"cause", m_DeathCause}});
   if (GameManager* gm = GameManager::Instance()) gm->GameOverAfterASecond();
   if (CameraManager* cm = CameraManager::Instance()) cm->SetMainDamping(glm::vec3(0.0f));

@@ -11,6 +11,7 @@
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
 #include "engine/serial/type_registry.h"
+#include "engine/services/audio.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/ui/image.h"
@@ -113,6 +114,7 @@ void PlayPanel::DollarUITween(float levelEarnedMoney) {
   engine::Ref<engine::GameObject> keep = copy;
   engine::DOAnchorPos(*rect, target, 0.4f).SetEase(engine::Ease::OutQuart).OnComplete([pay, keep] {
     pay();
+    engine::GetAudioService().PlaySound(engine::Sounds::Coin, 0.7f);
     if (engine::GameObject* c = keep.Get()) c->GetWorld().Destroy(c);
   });
 }

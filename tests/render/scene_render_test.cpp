@@ -210,6 +210,34 @@ TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
   EXPECT_GT(p.x, t.x) << "world +x is on the screen's left for a camera looking along +z";
 }
 
+TEST(SceneRender, WorldTextReadsLeftToRightFlatOrFacingTheCamera) {
+  REQUIRE_GPU(gpu);
+  for (bool billboard : {true, false}) {
+    engine::World world;
+    AddCamera(world, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    const Image empty = rendertest::RenderWorld(*gpu, world);
+    engine::GameObject* o = world.CreateObject("L");
+    auto* text = o->AddComponent<engine::TextMesh>();
+    text->Text = "L";
+    text->FontSize = 2.0f;
+    text->Billboard = billboard;
+    text->ShadowColor.a = 0.0f;
+    const Image img = rendertest::RenderWorld(*gpu, world);
+    // The L's upper half is only its stem, on the left.
+    int minX = img.width, maxX = 0, minY = img.height, maxY = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (MaxChannelDelta(img.Pixel(x, y), empty.Pixel(x, y)) > 40) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    ASSERT_LT(minX, maxX) << "billboard " << billboard;
+    const int midX = (minX + maxX) / 2, upper = (minY + maxY) / 2 + 10;
+    const int left = img.CountDifferent(empty, minX, upper, midX, maxY + 1, 40);
+    const int right = img.CountDifferent(empty, midX, upper, maxX + 1, maxY + 1, 40);
+    EXPECT_GT(left, 10 * (right + 1)) << "billboard " << billboard << ": the text is mirrored";
+  }
+}
+
 TEST(SceneRender, WithoutACameraTheScreenIsClearedToTheSky) {
   REQUIRE_GPU(gpu);
   engine::World world;

@@ -30,6 +30,8 @@ void main() {
 }
 )";
 
+// One source, three programs (SHAPE, TEXT, EDGE): on software GL every branch of a shader
+// costs on every pixel, so each kind of quad gets a program with only its own path.
 constexpr const char* kFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
@@ -40,19 +42,17 @@ out vec4 outColor;
 void main() {
   vec2 fc = gl_FragCoord.xy;
   if (fc.x < vClip.x || fc.y < vClip.y || fc.x > vClip.z || fc.y > vClip.w) discard;
-  float a = 1.0;
-  if (vShape.x > 0.0) {
-    // Rounded box: uv is the offset from the centre in pixels.
-    vec2 q = abs(vUV) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    if (vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
-    a = clamp(0.5 - d, 0.0, 1.0);
-  } else if (vShape.x < -1.5) {
-    a = clamp(vUV.x, 0.0, 1.0);  // distance to the polygon's outline, pixels
-  } else if (vShape.x < -0.5) {
-    a = texture(uAtlas, vUV).r;
-  }
-  if (a <= 0.0) discard;
+#if defined(SHAPE)
+  // Rounded box: uv is the offset from the centre in pixels.
+  vec2 q = abs(vUV) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  if (vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
+  float a = clamp(0.5 - d, 0.0, 1.0);
+#elif defined(TEXT)
+  float a = texture(uAtlas, vUV).r;
+#else
+  float a = clamp(vUV.x, 0.0, 1.0);  // distance to the polygon's outline, pixels
+#endif
   outColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
@@ -68,9 +68,9 @@ Canvas2D::~Canvas2D() { Release(); }
 
 bool Canvas2D::Init(FontLibrary& fonts) {
   m_Fonts = &fonts;
-  if (!m_Shader.Build("canvas2d", kVertex, kFragment)) return false;
-  m_LocScreen = m_Shader.Uniform("uScreen");
-  m_LocAtlas = m_Shader.Uniform("uAtlas");
+  const char* defines[kKinds] = {"#define SHAPE\n", "#define TEXT\n", "#define EDGE\n"};
+  for (int k = 0; k < kKinds; ++k)
+    if (!m_Programs[k].Build("canvas2d", kVertex, kFragment, defines[k])) return false;
   glGenVertexArrays(1, &m_Vao);
   glGenBuffers(1, &m_Vbo);
   glBindVertexArray(m_Vao);
@@ -104,7 +104,7 @@ void Canvas2D::Release() {
   if (!m_PageTextures.empty()) glDeleteTextures(static_cast<GLsizei>(m_PageTextures.size()), m_PageTextures.data());
   m_PageTextures.clear();
   m_Vbo = m_Vao = m_WhiteTexture = 0;
-  m_Shader.Release();
+  for (ShaderProgram& p : m_Programs) p.Release();
 }
 
 void Canvas2D::Begin(int width, int height) {
@@ -142,17 +142,19 @@ Canvas2D::Vertex Canvas2D::Make(glm::vec2 p, glm::vec2 uv, const glm::vec4& colo
   return v;
 }
 
-void Canvas2D::UsePage(int page) {
-  if (m_Batches.empty() || (page >= 0 && m_Batches.back().page >= 0 && m_Batches.back().page != page)) {
-    m_Batches.push_back({m_Vertices.size(), page});
+void Canvas2D::Use(Kind kind, int page) {
+  Batch* last = m_Batches.empty() ? nullptr : &m_Batches.back();
+  const bool samePage = page < 0 || !last || last->page < 0 || last->page == page;
+  if (!last || last->kind != kind || !samePage) {
+    m_Batches.push_back({m_Vertices.size(), kind, page});
     return;
   }
-  if (page >= 0) m_Batches.back().page = page;
+  if (page >= 0) last->page = page;
 }
 
 void Canvas2D::ShapeQuad(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color, float radius, float stroke) {
   if (color.a <= 0.0f || !(half.x > 0.0f) || !(half.y > 0.0f) || !std::isfinite(center.x + center.y + half.x + half.y)) return;
-  UsePage(-1);
+  Use(Kind::Shape, -1);
   const glm::vec2 axisY(-axisX.y, axisX.x);
   const glm::vec2 e = half + 1.0f;  // one pixel of room for the antialiased edge
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
@@ -206,7 +208,7 @@ void Canvas2D::DrawArc(glm::vec2 center, float radius, float from, float to, flo
 
 void Canvas2D::DrawConvexPolygon(const std::vector<glm::vec2>& corners, const glm::vec4& color) {
   if (corners.size() < 3 || color.a <= 0.0f) return;
-  UsePage(-1);
+  Use(Kind::Edge, -1);
   glm::vec2 c(0.0f);
   for (const glm::vec2& p : corners) c += p;
   c /= static_cast<float>(corners.size());
@@ -227,7 +229,7 @@ void Canvas2D::DrawConvexPolygon(const std::vector<glm::vec2>& corners, const gl
 void Canvas2D::DrawGlyphQuad(const glm::vec2 corners[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, int page,
                              const glm::vec4& color) {
   if (color.a <= 0.0f) return;
-  UsePage(page);
+  Use(Kind::Text, page);
   const glm::vec2 uv[4] = {{uvTopLeft.x, uvBottomRight.y}, uvBottomRight, {uvBottomRight.x, uvTopLeft.y}, uvTopLeft};
   Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = Make(corners[i], uv[i], color, kTextShape);
@@ -343,7 +345,7 @@ void Canvas2D::UploadPages() {
 
 void Canvas2D::End() {
   m_LastDrawCalls = 0;
-  if (m_Vertices.empty() || !m_Shader.Valid()) return;
+  if (m_Vertices.empty() || !m_Programs[0].Valid()) return;
   UploadPages();
   glViewport(0, 0, m_Size.x, m_Size.y);
   glDisable(GL_DEPTH_TEST);
@@ -351,9 +353,11 @@ void Canvas2D::End() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m_Shader.Id());
-  glUniform2f(m_LocScreen, static_cast<float>(m_Size.x), static_cast<float>(m_Size.y));
-  glUniform1i(m_LocAtlas, 0);
+  for (const ShaderProgram& p : m_Programs) {
+    glUseProgram(p.Id());
+    glUniform2f(p.Uniform("uScreen"), static_cast<float>(m_Size.x), static_cast<float>(m_Size.y));
+    glUniform1i(p.Uniform("uAtlas"), 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(m_Vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
@@ -362,6 +366,7 @@ void Canvas2D::End() {
     const Batch& b = m_Batches[i];
     const size_t end = i + 1 < m_Batches.size() ? m_Batches[i + 1].first : m_Vertices.size();
     if (end <= b.first) continue;
+    glUseProgram(m_Programs[static_cast<int>(b.kind)].Id());
     const bool page = b.page >= 0 && b.page < static_cast<int>(m_PageTextures.size());
     glBindTexture(GL_TEXTURE_2D, page ? m_PageTextures[static_cast<size_t>(b.page)] : m_WhiteTexture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(end - b.first));

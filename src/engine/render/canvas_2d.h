@@ -80,29 +80,30 @@ class Canvas2D {
     float x, y;
     float u, v;
     uint8_t rgba[4];
-    float shape[4];  // halfW, halfH, radius, stroke; x = -1 text, -2 edge-antialiased polygon
+    float shape[4];  // shapes: halfW, halfH, radius, stroke
     float clip[4];   // minX, minY, maxX, maxY
   };
+  enum class Kind : uint8_t { Shape, Text, Edge };
+  static constexpr int kKinds = 3;
   struct Batch {
     size_t first;
-    int page;  // -1: shapes only, any texture will do
+    Kind kind;
+    int page;  // atlas page of text; -1 for shapes
   };
   void Push(const Vertex& v) { m_Vertices.push_back(v); }
   Vertex Make(glm::vec2 p, glm::vec2 uv, const glm::vec4& color, const float shape[4]) const;
   void ShapeQuad(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color, float radius, float stroke);
-  void UsePage(int page);
+  void Use(Kind kind, int page);
   void UploadPages();
   void DrawImageItem(const UiDrawItem& item);
 
   FontLibrary* m_Fonts = nullptr;
-  ShaderProgram m_Shader;
+  ShaderProgram m_Programs[kKinds];
   unsigned m_Vao = 0;
   unsigned m_Vbo = 0;
   unsigned m_WhiteTexture = 0;
   std::vector<unsigned> m_PageTextures;
   uint32_t m_PageGeneration = 0;
-  int m_LocScreen = -1;
-  int m_LocAtlas = -1;
   std::vector<Vertex> m_Vertices;
   std::vector<Batch> m_Batches;
   glm::ivec2 m_Size{0};

@@ -14,17 +14,10 @@
 namespace engine {
 namespace {
 
-bool IsPointerEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: return true;
-    default: return false;
-  }
+// Only presses are kept from the game: a release or a move always reaches it too, so a drag the
+// game started never loses its end when it crosses a panel.
+bool IsPress(const SDL_Event& e) {
+  return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEWHEEL;
 }
 
 }  // namespace
@@ -82,7 +75,7 @@ bool ImGuiLayer::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_FINGERUP) m_FingerDown = false;
   }
   const ImGuiIO& io = ImGui::GetIO();
-  return visible && IsPointerEvent(e) && io.WantCaptureMouse;
+  return visible && IsPress(e) && io.WantCaptureMouse;
 }
 
 void ImGuiLayer::ApplyFinger() {

@@ -4,8 +4,8 @@
 //
 // Per frame, after PumpEvents and the game's RenderFrame, before SwapBuffers:
 //   imgui.Frame();   // runs the panels (when visible) and draws them over the game
-// Panels are callbacks that make ImGui calls; they run only while `visible` is true. While a
-// panel is under the pointer the game does not see the pointer (the platform's event hook).
+// Panels are callbacks that make ImGui calls; they run only while `visible` is true. A press on a
+// panel does not reach the game (the platform's event hook); releases and moves always do.
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -31,7 +31,7 @@ class ImGuiLayer {
   void Shutdown();
   [[nodiscard]] bool Ready() const { return m_Ready; }
 
-  // Feeds one SDL event to ImGui; true when ImGui keeps it (a visible panel under the pointer).
+  // Feeds one SDL event to ImGui; true when ImGui keeps it (a press on a visible panel).
   bool HandleEvent(const SDL_Event& e);
   // One ImGui frame: readout and panels, drawn into the current framebuffer. Does nothing when
   // neither the panels nor the readout are visible.

@@ -1,0 +1,40 @@
+#pragma once
+// What the app does around every World::Step, windowed or headless: the built-in player, input
+// replay and recording, and the counts for the stop conditions and the summary.
+#include <cstdint>
+
+#include "auto_player.h"
+#include "command_line.h"
+#include "input_record.h"
+
+namespace engine {
+class World;
+}
+
+struct RunStats {
+  int64_t frames = 0;
+  int levelsPassed = 0;
+  int deaths = 0;
+  double wallSeconds = 0.0;
+};
+
+class FrameDriver {
+ public:
+  FrameDriver(engine::World& world, const CommandLine& cl) : m_World(world), m_Cl(cl), m_AutoPlayer(world) {}
+  // False (with an error line) when a recording cannot be written or a replay read.
+  bool Open();
+  void BeforeStep();
+  void AfterStep();
+  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed.
+  [[nodiscard]] bool ShouldStop() const;
+  [[nodiscard]] RunStats& Stats() { return m_Stats; }
+
+ private:
+  engine::World& m_World;
+  const CommandLine& m_Cl;
+  AutoPlayer m_AutoPlayer;
+  InputRecorder m_Recorder;
+  InputReplay m_Replay;
+  RunStats m_Stats;
+  int m_LastState = 0;
+};
