@@ -98,7 +98,7 @@ TEST(SceneRender, BlobShadowLiesUnderCastersAndFadesWithHeight) {
   const Case cases[] = {
       {1.0f, true, true, true},
       {1.0f, false, true, false},
-      {7.0f, true, true, false},  // above the shadow's reach
+      {7.5f, true, true, false},  // above the shadow's reach
       {1.0f, true, false, false}, // nothing below it to fall on
   };
   for (const Case& c : cases) {

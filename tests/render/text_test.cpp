@@ -62,7 +62,7 @@ TEST(FontLibrary, FullPagesStartOverOnTheNextFrame) {
   for (int px = 60; px <= 256 && fonts.PageCount() <= FontLibrary::kSoftPageLimit; ++px)
     for (char c = 'A'; c <= 'Z'; ++c) (void)fonts.Glyph(true, px, static_cast<uint32_t>(c));
   ASSERT_GT(fonts.PageCount(), FontLibrary::kSoftPageLimit);
-  const engine::GlyphInfo& kept = fonts.Glyph(true, 60, 'A');
+  const engine::GlyphInfo kept = fonts.Glyph(true, 60, 'A');
   EXPECT_TRUE(kept.present) << "glyphs stay valid until the frame ends";
   fonts.BeginFrame();
   EXPECT_EQ(fonts.PageCount(), 0);

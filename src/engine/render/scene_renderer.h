@@ -36,8 +36,8 @@ struct LightingSettings {
   glm::vec3 groundAmbient{0.36f, 0.33f, 0.31f};
   float fogStart = 0.5f;   // fractions of the camera's far distance
   float fogEnd = 0.97f;
-  float shadowOpacity = 0.38f;
-  float shadowMaxHeight = 4.0f;  // world units above the ground
+  float shadowOpacity = 0.42f;
+  float shadowMaxHeight = 6.0f;  // world units above the ground
 };
 
 struct SceneStats {

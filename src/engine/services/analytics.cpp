@@ -17,7 +17,10 @@ std::unique_ptr<AnalyticsService>& Installed() {
 
 nlohmann::ordered_json ParamsJson(const EventParams& params) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : params.Entries()) {
+  for (const auto& entry : params.Entries()) {
+    // (clang 14 cannot capture structured bindings, so the pair is unpacked by hand.)
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     std::visit(
         [&j, &key](const auto& v) {
           using V = std::decay_t<decltype(v)>;

@@ -1,0 +1,39 @@
+#include "feedback/confetti_manager.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/serial/type_registry.h"
+#include "feedback/vibration_manager.h"
+
+void ConfettiManager::OnCreate() { m_Instance = this; }
+
+// Every confetti object starts hidden, whatever the scene left active.
+void ConfettiManager::OnStart() { ResetConfettis(); }
+
+void ConfettiManager::OnDestroy() {
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+void ConfettiManager::StartConfetti() { StartRoutine(ConfettiRoutine()); }
+
+engine::Routine ConfettiManager::ConfettiRoutine() {
+  co_await engine::Seconds{kFirstBurstDelay};
+  for (size_t i = 0; i < Confettis.size(); ++i) {
+    if (engine::GameObject* confetti = Confettis[i].Get()) {
+      confetti->SetActive(true);
+      VibrationManager::Instance()->VibrateConfetti();
+    }
+    co_await engine::Seconds{kBurstInterval};
+  }
+}
+
+void ConfettiManager::ResetConfettis() {
+  StopAllRoutines();
+  for (const auto& confetti : Confettis)
+    if (engine::GameObject* obj = confetti.Get()) obj->SetActive(false);
+}
+
+PP_REGISTER_COMPONENT(ConfettiManager) {
+  t.Field("Confettis", &ConfettiManager::Confettis);
+  t.Method("StartConfetti", &ConfettiManager::StartConfetti);
+  t.Method("ResetConfettis", &ConfettiManager::ResetConfettis);
+}

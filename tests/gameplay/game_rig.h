@@ -1,0 +1,162 @@
+#pragma once
+// A headless rig for scene tests of the whole game: the real "Game" scene over the real assets,
+// with the levels of a test (fixtures of tests/fixtures/gameplay) in place of the authored ones,
+// a memory preferences store, recording analytics, social, haptics and app-settings backends, and
+// a trace capture. Everything the player does goes through the pointer: button taps, presses,
+// drags and releases.
+//
+//   GameRig rig;
+//   rig.UseFixtureLevels({"PassLevel"});        // Levels/Level001 and a LevelInfo of 1
+//   ASSERT_TRUE(rig.Launch());                  // scene built, first level loaded, first carrier ridden
+//   ASSERT_TRUE(rig.Tap("StartButton"));        // Playing
+//   ASSERT_TRUE(rig.JumpOnto("Carrier1"));      // press, drag until the marker reports him, release
+//   auto passed = rig.StepUntilState(GameState::LevelPassed, 900);
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/log.h"
+#include "engine/services/analytics.h"
+#include "engine/services/app_settings.h"
+#include "engine/services/haptics.h"
+#include "engine/services/prefs_store.h"
+#include "engine/services/social.h"
+#include "engine/services/trace.h"
+#include "shared/game_state.h"
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+class GameManager;
+class PlayerController;
+class NPCController;
+class NPCManager;
+
+namespace gameplay {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One trace line, read on demand.
+class TraceEvent {
+ public:
+  explicit TraceEvent(std::string line) : m_Line(std::move(line)) {}
+  [[nodiscard]] const std::string& Line() const { return m_Line; }
+  [[nodiscard]] int64_t Frame() const;
+  [[nodiscard]] double Time() const;
+  [[nodiscard]] std::string Name() const;
+  // A member as text ("" when absent or not a string) or as a number (NaN when absent or null).
+  [[nodiscard]] std::string Str(std::string_view key) const;
+  [[nodiscard]] double Num(std::string_view key) const;
+  // A member of the "params" object as text (numbers are written as JSON numbers).
+  [[nodiscard]] std::string Param(std::string_view key) const;
+
+ private:
+  std::string m_Line;
+};
+
+struct RigOptions {
+  uint64_t seed = 1234;
+  // Starts with these stored values (before the launch), e.g. {"CoinCountKey", 500}.
+  std::vector<std::pair<std::string, int>> storedValues;
+};
+
+class GameRig {
+ public:
+  explicit GameRig(RigOptions options = {});
+  ~GameRig();
+  GameRig(const GameRig&) = delete;
+  GameRig& operator=(const GameRig&) = delete;
+
+  // ---- levels (before Launch) ----
+  // Writes the fixtures as Levels/Level001, Level002, ... and a LevelInfo counting them.
+  void UseFixtureLevels(const std::vector<std::string>& fixtures);
+  void WriteLevel(int number, const std::string& json);
+  void WriteLevelInfo(int levelCount);
+  // The text of tests/fixtures/gameplay/<name>.json.
+  [[nodiscard]] static std::string FixtureText(const std::string& name);
+  // The fixture with the wallet of one of its carriers (a child named `carrier`) set to `wallet`.
+  [[nodiscard]] static std::string FixtureWithWallet(const std::string& name, const std::string& carrier, float wallet);
+
+  // ---- the app ----
+  // A new World over the rig's assets with the game's subsystems and the "Game" scene, like the
+  // boot scene leaves it. Steps until the first level is loaded and its first carrier ridden;
+  // false if that does not happen within a few frames.
+  bool Launch();
+  // The app closes and starts again: the World goes, the preferences keep what was saved (the
+  // store must have no unsaved changes, which a relaunch would lose), and Launch() runs.
+  bool Relaunch();
+
+  // ---- frames ----
+  void Step(int frames = 1);
+  // Steps until `done` holds (checked before each frame and after the last); false on timeout.
+  bool StepUntil(const std::function<bool()>& done, int maxFrames);
+  // Steps until a trace event named `ev` appears after the current end of the trace.
+  std::optional<TraceEvent> StepUntilEvent(std::string_view ev, int maxFrames);
+  bool StepUntilState(GameState state, int maxFrames);
+
+  // ---- the pointer ----
+  // Taps the active button of that name (a press and a release over it) and steps one frame.
+  bool Tap(std::string_view button);
+  void Press(glm::vec2 pixel);
+  void MoveTo(glm::vec2 pixel);
+  void Release();
+  // Where a finger starts an aim: mid-screen, low.
+  [[nodiscard]] glm::vec2 AimOrigin() const;
+  // The pointer position (after a press at AimOrigin) that puts the aim marker at this world
+  // offset from the player in x and z.
+  [[nodiscard]] glm::vec2 DragFor(glm::vec2 offsetXZ) const;
+  // Presses, drags the marker clear of every carrier, then onto the carrier of the live level
+  // named `carrier`, following him, and releases as soon as the player reports him as the target.
+  // Returns false (with the pointer released) when the marker never reported him.
+  bool AimAndRelease(const std::string& carrier, int maxFrames = 90);
+  // AimAndRelease, then steps until she has landed on him.
+  bool JumpOnto(const std::string& carrier, int maxFrames = 240);
+
+  // ---- the scene ----
+  [[nodiscard]] engine::World& World() const { return *m_World; }
+  [[nodiscard]] GameManager& Manager() const;
+  [[nodiscard]] PlayerController& Player() const;
+  [[nodiscard]] GameState State() const;
+  // A descendant of the live level with that name, or null.
+  [[nodiscard]] engine::GameObject* LevelObject(std::string_view name) const;
+  [[nodiscard]] NPCController* Carrier(std::string_view name) const;
+  [[nodiscard]] NPCManager* Wallet(std::string_view name) const;
+  [[nodiscard]] engine::GameObject* PlayerChild(std::string_view path) const;
+  // The player's z distance to the object's position.
+  [[nodiscard]] float AheadOfPlayer(const engine::GameObject& obj) const;
+
+  // ---- what happened ----
+  [[nodiscard]] std::vector<TraceEvent> Events(std::string_view ev, size_t since = 0) const;
+  [[nodiscard]] size_t TraceMark() const { return m_Trace->Lines().size(); }
+  [[nodiscard]] std::vector<std::string> SocialNames() const;
+  [[nodiscard]] engine::PrefsStore& Prefs() { return *m_Prefs; }
+  [[nodiscard]] engine::RecordingSocialService& Social() const { return *m_Social; }
+  [[nodiscard]] engine::RecordingAnalyticsService& Analytics() const { return *m_Analytics; }
+  [[nodiscard]] engine::LogCapture& Log() { return *m_Log; }
+  [[nodiscard]] const std::filesystem::path& AssetsRoot() const { return m_Root; }
+
+ private:
+  void InstallServices();
+  void RemoveServices();
+
+  RigOptions m_Options;
+  std::filesystem::path m_Root;
+  std::unique_ptr<engine::PrefsStore> m_Prefs;
+  std::unique_ptr<engine::LogCapture> m_Log;
+  std::unique_ptr<engine::TraceCapture> m_Trace;
+  std::unique_ptr<engine::World> m_World;
+  engine::RecordingAnalyticsService* m_Analytics = nullptr;
+  engine::RecordingSocialService* m_Social = nullptr;
+  engine::RecordingHapticsService* m_Haptics = nullptr;
+  glm::vec2 m_Pointer{0.0f};
+};
+
+}  // namespace gameplay
