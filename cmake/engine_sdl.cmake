@@ -18,7 +18,7 @@ add_library(pp_imgui_backends STATIC
   ${PP_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
   ${PP_IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
 target_compile_definitions(pp_imgui_backends PUBLIC IMGUI_IMPL_OPENGL_ES3)
-target_include_directories(pp_imgui_backends SYSTEM PUBLIC ${IMGUI_INCLUDE_DIRS} ${IMGUI_INCLUDEDIR}/backends /usr/include/imgui/backends)
+target_include_directories(pp_imgui_backends SYSTEM PUBLIC ${IMGUI_INCLUDEDIR}/backends)
 target_link_libraries(pp_imgui_backends PUBLIC SDL2::SDL2 PkgConfig::GLES PkgConfig::IMGUI)
 set_target_properties(pp_imgui_backends PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
@@ -28,12 +28,7 @@ target_link_libraries(engine_sdl
   PRIVATE PkgConfig::GLES PkgConfig::STB PkgConfig::IMGUI pp_imgui_backends)
 target_compile_options(engine_sdl PRIVATE ${PP_WARNINGS})
 
-# SDL_mixer is not needed (the sounds are synthesised and mixed here); it is linked when present
-# so a later backend can decode files.
-find_package(SDL2_mixer CONFIG QUIET)
-if(TARGET SDL2_mixer::SDL2_mixer)
-  target_link_libraries(engine_sdl PRIVATE SDL2_mixer::SDL2_mixer)
-endif()
+# Sound is synthesised in code and mixed on SDL's own audio device, so SDL_mixer is not used.
 
 # The fonts the renderer reads, next to the binaries (the app's copy_assets does the same).
 add_custom_target(engine_sdl_fonts ALL
@@ -42,6 +37,13 @@ add_custom_target(engine_sdl_fonts ALL
           /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ${CMAKE_BINARY_DIR}/assets/fonts/
   VERBATIM)
 add_dependencies(engine_sdl engine_sdl_fonts)
+# The app's asset copy writes the same files: run the two one after the other, never at once.
+function(pp_order_font_copies)
+  if(TARGET copy_assets)
+    add_dependencies(engine_sdl_fonts copy_assets)
+  endif()
+endfunction()
+cmake_language(DEFER CALL pp_order_font_copies)
 
 enable_testing()
 add_subdirectory(${PP_ROOT}/tests/render ${CMAKE_BINARY_DIR}/tests/render)

@@ -5,7 +5,7 @@
 // StepInt, ChooseEnum or Press. Every edit goes through here, so the rules hold headless too.
 //
 // Options are found by category and label (display name, or member name when it has none).
-// Main thread only.
+// Option pointers handed out stay valid until the next AddSource. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>

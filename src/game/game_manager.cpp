@@ -91,9 +91,9 @@ void GameManager::ProgressGame() {
     case ::GameState::LevelPassed:
       // A game over scheduled during the level just passed must not end the next one.
       CancelInvoke(kGameOverMethod);
-      DestroyCurrentLevel();
-      GoTo(Registry::CurrentLevelNo(), -1);
-      SetGameState(::GameState::Playing);
+      // GoTo replaces the passed level only once the next template is usable: a level file the
+      // loader refuses leaves the passed level on screen instead of an empty world in Playing.
+      if (GoTo(Registry::CurrentLevelNo(), -1)) SetGameState(::GameState::Playing);
       break;
     case ::GameState::GameOver: StartRoutine(RestartRoutine()); break;
   }
@@ -241,24 +241,24 @@ void GameManager::DestroyCurrentLevel() {
   CurrentLevel = nullptr;
 }
 
-void GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
+bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
   const int count = static_cast<int>(m_ActiveLevels.size());
   const int index =
       preferredLevelIndex >= 0 && preferredLevelIndex < count ? preferredLevelIndex : GetLevelIndex(levelNumber);
-  if (index < 0 || index >= count) return;
+  if (index < 0 || index >= count) return false;
   const std::string& path = m_ActiveLevels[static_cast<size_t>(index)];
   // Found before anything is destroyed: a missing template leaves the current level in place.
   const auto levelTemplate = FindLevelTemplate(path);
   if (!levelTemplate) {
     engine::Log::Errorf("GameManager: level {} has no usable template at \"{}\"; the current level stays", levelNumber,
                         path);
-    return;
+    return false;
   }
   DestroyCurrentLevel();
   engine::GameObject* root = levelTemplate->Instantiate(GetWorld());
   if (!root) {
     engine::Log::Errorf("GameManager: the template \"{}\" of level {} could not be built", path, levelNumber);
-    return;
+    return false;
   }
   Registry::SetCurrentLevelNo(levelNumber);
   CurrentLevel = root->GetComponent<::Level>();
@@ -271,6 +271,7 @@ void GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
     if (LevelLoaded.HasSubscribers()) LevelLoaded.Invoke();
   }
   if (PlayerResetHook) PlayerResetHook();
+  return true;
 }
 
 // ---- registration ----

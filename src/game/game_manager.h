@@ -78,7 +78,8 @@ class GameManager : public engine::Component {
   static void SetScreenSizeHandler(std::function<void(int width, int height)> handler);
 
   // One step on from the current state: MainMenu -> Playing; Playing -> LevelPassed (then the
-  // stored level number rises by one and is flushed); LevelPassed -> the next level and Playing;
+  // stored level number rises by one and is flushed); LevelPassed -> the next level and Playing
+  // (a next level whose template is refused leaves the passed level and the state as they are);
   // GameOver -> the restart routine (Loading for one frame, the same level again, Playing).
   void ProgressGame();
   // Schedules GameOver one second of game time from now. Every path that starts a level again
@@ -99,8 +100,8 @@ class GameManager : public engine::Component {
   // (storing and flushing the draw). -1 when there is no template to play.
   [[nodiscard]] int GetLevelIndex(int levelNumber);
   // Loads a level: preferredLevelIndex (when inside the catalogue) or the level number chooses
-  // the template. An unusable index or a missing template changes nothing.
-  void GoTo(int levelNumber, int preferredLevelIndex);
+  // the template. An unusable index or a missing template changes nothing and returns false.
+  bool GoTo(int levelNumber, int preferredLevelIndex);
 
   // "Levels/Level007" for 7.
   [[nodiscard]] static std::string LevelPath(int levelNumber);

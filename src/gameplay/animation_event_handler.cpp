@@ -68,7 +68,12 @@ void PlayerManager::OnDisable() {
 
 void PlayerManager::StartAnimation(GameState state) {
   if (state != GameState::Playing) return;
-  if (engine::Animator* a = m_PlayerAnimator.Get()) a->SetTrigger(Constants::Start);
+  if (engine::Animator* a = m_PlayerAnimator.Get()) {
+    // A level reset right before play (the next level, a restart) has already played "Idle"; its
+    // pending "Restart" would take her back there from the ride "Start" begins, for the whole level.
+    a->ResetTrigger(Constants::Restart);
+    a->SetTrigger(Constants::Start);
+  }
 }
 
 void PlayerManager::FixPositions() {

@@ -163,7 +163,7 @@ void GameRig::UseFixtureLevels(const std::vector<std::string>& fixtures) {
 
 // ---- the app ----
 
-bool GameRig::Launch() {
+bool GameRig::LaunchScene() {
   m_World.reset();
   m_World = std::make_unique<engine::World>();
   m_World->Resources().SetRoot(m_Root);
@@ -172,7 +172,13 @@ bool GameRig::Launch() {
   if (!m_World->LoadSceneNow("Game")) return false;
   // What the boot scene does before the game scene: the analytics sender exists and starts the
   // social service.
-  Varnox::Analytics::Instance();
+  (void)Varnox::Analytics::Instance();
+  Step();
+  return true;
+}
+
+bool GameRig::Launch() {
+  if (!LaunchScene()) return false;
   return StepUntil([this] { return PlayerController::Instance() && Player().LastChild() != nullptr; }, 10);
 }
 

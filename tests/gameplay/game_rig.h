@@ -86,9 +86,11 @@ class GameRig {
   [[nodiscard]] static std::string FixtureWithWallet(const std::string& name, const std::string& carrier, float wallet);
 
   // ---- the app ----
-  // A new World over the rig's assets with the game's subsystems and the "Game" scene, like the
-  // boot scene leaves it. Steps until the first level is loaded and its first carrier ridden;
-  // false if that does not happen within a few frames.
+  // A new World over the rig's assets with the game's subsystems and the "Game" scene, as the
+  // boot scene leaves it, stepped one frame (the first-frame level load); false without the scene.
+  bool LaunchScene();
+  // LaunchScene, then steps until the first carrier is ridden; false if that does not happen
+  // within a few frames.
   bool Launch();
   // The app closes and starts again: the World goes, the preferences keep what was saved (the
   // store must have no unsaved changes, which a relaunch would lose), and Launch() runs.

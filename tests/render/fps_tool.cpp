@@ -27,7 +27,7 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 int RunFpsTool(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   if (argc < 3) {
-    std::fprintf(stderr, "usage: render_tests --fps WIDTH HEIGHT SECONDS [OBJECTS]\n");
+    std::fprintf(stderr, "usage: render_tests --fps WIDTH HEIGHT SECONDS [OBJECTS [FIRST_FRAME.png]]\n");
     return 2;
   }
   int width = 0, height = 0;
@@ -67,6 +67,7 @@ int RunFpsTool(int argc, char** argv) {
     world.Step(platform.MeasureFrameDelta());
     const glm::ivec2 size = platform.DrawableSize();
     renderer.RenderFrame(world, size.x, size.y);
+    if (frames == 0 && argc >= 5) renderer.SaveScreenshot(argv[4]);
     platform.SwapBuffers();
     if (frames == 0) {
       glFinish();
@@ -84,8 +85,9 @@ int RunFpsTool(int argc, char** argv) {
   const double measured = Ms(firstFrame, now) / 1000.0;
   const engine::SceneStats& s = renderer.Scene().Stats();
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("render fps: %dx%d, %d renderers drawn (%d culled), %d draw calls, %d particles, LP_NUM_THREADS=%s\n", size.x, size.y,
-              s.objects, s.culled, s.drawCalls + renderer.Canvas().LastDrawCalls(), s.particles, threads ? threads : "(all)");
+  std::printf("render fps: %dx%d, %d renderers drawn (%d culled), %d triangles, %d draw calls, %d particles, LP_NUM_THREADS=%s\n",
+              size.x, size.y, s.objects, s.culled, s.triangles, s.drawCalls + renderer.Canvas().LastDrawCalls(), s.particles,
+              threads ? threads : "(all)");
   std::printf("render fps: first frame %.0f ms after start (window+GL+scene %.0f ms); %d frames in %.2f s = %.1f fps; median frame %.2f ms = %.1f fps\n",
               Ms(start, firstFrame), Ms(start, built), frames, measured, frames > 1 && measured > 0.0 ? (frames - 1) / measured : 0.0, median,
               median > 0.0 ? 1000.0 / median : 0.0);

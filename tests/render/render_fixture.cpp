@@ -161,7 +161,7 @@ void AddHud(engine::World& world) {
   fill->Color = {1.0f, 0.78f, 0.2f, 1.0f};
   auto* coin = UiRect(world, canvas, {1.0f, 1.0f}, {-250.0f, -200.0f}, {80.0f, 80.0f})->Object().AddComponent<engine::Image>();
   coin->Sprite = "icon:coin";
-  auto* coins = UiRect(world, canvas, {1.0f, 1.0f}, {-100.0f, -200.0f}, {240.0f, 80.0f})->Object().AddComponent<engine::Label>();
+  auto* coins = UiRect(world, canvas, {1.0f, 1.0f}, {-70.0f, -200.0f}, {240.0f, 80.0f})->Object().AddComponent<engine::Label>();
   coins->Text = "1 250";
   coins->FontSize = 56.0f;
   coins->Bold = true;

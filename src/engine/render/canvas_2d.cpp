@@ -324,8 +324,8 @@ void Canvas2D::UploadPages() {
       glGenTextures(1, &tex);
       glBindTexture(GL_TEXTURE_2D, tex);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, page.pixels.data());
-      // Glyphs are drawn at the size they were baked, texel for pixel: nearest keeps them sharp
-      // where they sit on whole pixels, linear smooths the projected world text.
+      // Glyphs sit texel for pixel on whole pixels, where linear filtering reads exactly what
+      // nearest would; it only blends for world text that is scaled or projected.
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 enum Material { kLit = 0, kUnlit = 1, kGlow = 2, kMoney = 3 };
-constexpr float kCoarsePixels = 36.0f;  // bounding radius on screen below which the coarse mesh is used
+constexpr float kCoarsePixels = 40.0f;  // radius of the round cross-section on screen below which the coarse mesh is used
 
 struct ParticleInstance {
   float posSize[4];
@@ -173,8 +173,11 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     ++m_Stats.objects;
     const float depth = glm::dot(centre - f.eye, f.forward);
     // Round shapes a few dozen pixels across look the same with half the segments, and the
-    // vertex work of software GL is all on one thread.
-    const bool coarse = radius * f.focal < kCoarsePixels * std::max(depth, 0.05f);
+    // vertex work of software GL is all on one thread. Segments run around the y axis, so what
+    // counts is the radius across x and z (a thin limb is coarse even when it is long).
+    const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])), sz = glm::length(glm::vec3(m[2]));
+    const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
+    const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
     const DrawItem item{mesh, coarse, material == kMoney, depth, inst};
     (opaque ? f.opaque : f.transparent).push_back(item);
   }
@@ -228,6 +231,7 @@ void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, int count, si
     glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(byteOffset + a * 4 * sizeof(float)));
   glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
   ++m_Stats.drawCalls;
+  m_Stats.triangles += g.indexCount / 3 * count;
 }
 
 void SceneRenderer::SetSceneUniforms(const ShaderProgram& program, const Frame& f) {

@@ -44,6 +44,7 @@ struct SceneStats {
   int objects = 0;     // renderers drawn (after culling)
   int culled = 0;
   int drawCalls = 0;
+  int triangles = 0;
   int shadows = 0;
   int particles = 0;
 };

@@ -60,7 +60,6 @@ bool SdlPlatform::Init(const PlatformOptions& o) {
   // Touches and the mouse are translated here, one pointer for both: no synthetic copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Errorf("window: SDL video could not start: {}", SDL_GetError());
     return false;

@@ -1,0 +1,284 @@
+// Figures of the whole game run headless (they print, nothing gates on them):
+//  * autoplay speed against real time over the authored levels 1 to 5;
+//  * the cost of one frame of play (logic, physics, animation, tweens: one World::Step) at p50
+//    and p99, in a level with 20 carriers and in a stress level with 200;
+//  * heap allocations per frame of play.
+// The built-in player drives the pointer as in `piggyback --headless --autoplay`; only the
+// World::Step calls are timed and counted, not the player's own look at the scene.
+//
+// The assets come from PP_ASSETS_DIR, or from the build folder's copy next to this program.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics.h"
+#include "app/auto_player.h"
+#include "engine/core/random.h"
+#include "engine/scene/world.h"
+#include "engine/serial/resource_store.h"
+#include "engine/services/prefs_store.h"
+#include "game/game_manager.h"
+#include "game/game_setup.h"
+#include "shared/game_state.h"
+
+namespace {
+std::atomic<uint64_t> g_Allocations{0};
+}
+
+// Counts every heap allocation of the process.
+void* operator new(std::size_t n) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path AssetsDir() {
+  if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = '\0';
+    // <build>/bench/game_bench -> <build>/assets
+    const auto candidate = std::filesystem::path(exe).parent_path().parent_path() / "assets";
+    if (std::filesystem::exists(candidate / "scenes" / "Game.json")) return candidate;
+  }
+  return "assets";
+}
+
+// An assets folder that is the real one but for the level catalogue: one generated level.
+class GeneratedAssets {
+ public:
+  explicit GeneratedAssets(const std::string& level) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pp_game_bench_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    m_Root = pattern;
+    for (const auto& entry : std::filesystem::directory_iterator(AssetsDir())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "Levels" && name != "LevelInfo.json") std::filesystem::create_directory_symlink(entry.path(), m_Root / name);
+    }
+    std::filesystem::create_directories(m_Root / "Levels");
+    std::ofstream(m_Root / "Levels" / "Level001.json") << level;
+    std::ofstream(m_Root / "LevelInfo.json") << R"({"LevelCount": 1, "LastUpdated": 0})";
+  }
+  ~GeneratedAssets() {
+    std::error_code ec;
+    if (!m_Root.empty()) std::filesystem::remove_all(m_Root, ec);
+  }
+  [[nodiscard]] const std::filesystem::path& Root() const { return m_Root; }
+
+ private:
+  std::filesystem::path m_Root;
+};
+
+std::string Num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+// A straight level like the authored ones: ground, the kill volume under it, `carriers` carriers
+// in `lanes` lanes `gap` apart from z = 10, the finish, the staircase.
+std::string CarrierLevel(int carriers, int lanes, float gap) {
+  const int rows = (carriers + lanes - 1) / lanes;
+  const float finish = 10.0f + gap * static_cast<float>(rows) + 6.0f;
+  const float stairs = finish + 12.0f;
+  const float length = stairs + 20.0f;
+  std::string out = R"({"name": "Generated", "components": [{"type": "Level", "fields": {"StartPoint": "StartPoint", "Stairs": [)";
+  for (int k = 0; k < 9; ++k) out += std::string(k ? ", " : "") + "\"Stairs/Stair" + std::to_string(k) + "\"";
+  out += R"(]}}], "children": [{"name": "StartPoint"},)";
+  out += R"({"name": "Ground", "position": [0, -0.5, )" + Num(length / 2 - 10) + R"(], "components": [{"type": "BoxCollider", "fields": {"Size": [12, 1, )" +
+         Num(length) + R"(]}}]},)";
+  out += R"({"name": "Fall", "tag": "EndingTrigger", "layer": 12, "position": [0, -4.35, )" + Num(length / 2 - 10) +
+         R"(], "components": [{"type": "BoxCollider", "fields": {"Size": [20, 9.3, )" + Num(length + 10) + R"(], "IsTrigger": true}}]},)";
+  const float speeds[] = {3.0f, 3.5f, 4.0f};
+  const float wallets[] = {10.0f, 12.0f, 14.0f};
+  for (int i = 0; i < carriers; ++i) {
+    const int row = i / lanes, lane = i % lanes;
+    const float x = lanes == 1 ? 0.0f : -4.0f + 8.0f * static_cast<float>(lane) / static_cast<float>(lanes - 1);
+    const float z = 10.0f + gap * static_cast<float>(row);
+    out += R"({"template": "templates/CarrierNPC", "name": "Carrier)" + std::to_string(i + 1) + R"(", "position": [)" + Num(x) +
+           ", 0, " + Num(z) + R"(], "overrides": [{"path": "", "component": "NPCController", "fields": {"m_Speed": )" +
+           Num(speeds[i % 3]) + R"(}}, {"path": "", "component": "NPCManager", "fields": {"m_TotalMoney": )" + Num(wallets[i % 3]) +
+           "}}]},";
+  }
+  out += R"({"name": "Finish", "tag": "Finish", "layer": 12, "position": [0, 2, )" + Num(finish) +
+         R"(], "components": [{"type": "BoxCollider", "fields": {"Size": [12, 4, 1], "IsTrigger": true}}]},)";
+  out += R"({"name": "StairsStart", "tag": "StairsStart", "layer": 12, "position": [0, 2, )" + Num(stairs) +
+         R"(], "components": [{"type": "BoxCollider", "fields": {"Size": [12, 4, 0.5], "IsTrigger": true}}]},)";
+  out += R"({"name": "Stairs", "position": [0, 0, )" + Num(stairs) + R"(], "children": [)";
+  for (int k = 0; k < 9; ++k) {
+    out += std::string(k ? ", " : "") + R"({"name": "Stair)" + std::to_string(k) + R"(", "position": [0, )" + Num(0.2f * (k + 1)) + ", " +
+           Num(0.6f + 0.8f * k) + R"(], "scale": [4, )" + Num(0.4f * (k + 1)) +
+           R"(, 0.8], "components": [{"type": "MeshRenderer", "fields": {"Mesh": "box", "Material": "lit"}}]})";
+  }
+  out += "]}]}";
+  return out;
+}
+
+// The game as the app runs it headless: a memory store, the game's subsystems, the game scene
+// (what the boot scene leaves behind), and the built-in player.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(const std::filesystem::path& assets, uint64_t seed = 1) {
+    engine::Random::InitState(seed);
+    engine::SetPrefs(&m_Prefs);
+    m_World = std::make_unique<engine::World>();
+    m_World->Resources().SetRoot(assets);
+    InstallGameSubsystems(*m_World);
+    m_Loaded = m_World->LoadSceneNow("Game");
+    if (m_Loaded) (void)Varnox::Analytics::Instance();
+    m_Player = std::make_unique<AutoPlayer>(*m_World);
+  }
+  ~HeadlessGame() {
+    m_Player.reset();
+    m_World.reset();
+    engine::SetPrefs(nullptr);
+  }
+
+  [[nodiscard]] bool Loaded() const { return m_Loaded; }
+  [[nodiscard]] GameState State() const {
+    const GameManager* gm = GameManager::Instance();
+    return gm ? gm->GameState() : GameState::MainMenu;
+  }
+  // One frame: the player looks and queues pointer events, then the world steps. Returns the
+  // seconds the step took; counts passes and failures as the state changes.
+  double Frame() {
+    m_Player->BeforeFrame();
+    const auto start = Clock::now();
+    m_World->Step(kStep);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const GameState s = State();
+    if (s != m_Last) {
+      m_Passed += s == GameState::LevelPassed;
+      m_Failed += s == GameState::GameOver;
+      m_Last = s;
+    }
+    return seconds;
+  }
+  [[nodiscard]] int Passed() const { return m_Passed; }
+  [[nodiscard]] int Failed() const { return m_Failed; }
+
+ private:
+  engine::PrefsStore m_Prefs;
+  std::unique_ptr<engine::World> m_World;
+  std::unique_ptr<AutoPlayer> m_Player;
+  bool m_Loaded = false;
+  GameState m_Last = GameState::MainMenu;
+  int m_Passed = 0, m_Failed = 0;
+};
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+// Autoplay over the authored levels 1 to 5, from the main menu to the fifth pass. Counters:
+// game seconds played, wall seconds stepping, and their ratio (the aim is 500x or more: a
+// 40-second level in under 80 ms).
+void BM_AutoplayLevels1To5(benchmark::State& state) {
+  double game = 0.0, wall = 0.0;
+  int frames = 0, passed = 0, failed = 0;
+  for (auto _ : state) {
+    HeadlessGame g(AssetsDir());
+    if (!g.Loaded()) {
+      state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
+      return;
+    }
+    double seconds = 0.0;
+    int n = 0;
+    for (; n < 40000 && g.Passed() < 5; ++n) seconds += g.Frame();
+    state.SetIterationTime(seconds);
+    game += n * static_cast<double>(kStep);
+    wall += seconds;
+    frames += n;
+    passed += g.Passed();
+    failed += g.Failed();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["game_s"] = game / runs;
+  state.counters["frames"] = frames / runs;
+  state.counters["levels_passed"] = passed / runs;
+  state.counters["deaths"] = failed / runs;
+  state.counters["x_realtime"] = wall > 0 ? game / wall : 0.0;
+  state.counters["ms_per_40s_level"] = wall > 0 ? 40.0 / (game / wall) * 1000.0 : 0.0;
+}
+BENCHMARK(BM_AutoplayLevels1To5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Frames of play in a generated level: per-frame cost at p50, p99 and the worst frame, and heap
+// allocations per frame after a warm-up (pools and queues at their size; aim: 0).
+void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap) {
+  GeneratedAssets assets(CarrierLevel(carriers, lanes, gap));
+  std::vector<double> costs;
+  uint64_t allocations = 0;
+  int counted = 0, framesWithAllocations = 0;
+  uint64_t worstAllocations = 0;
+  int passed = 0, failed = 0;
+  for (auto _ : state) {
+    HeadlessGame g(assets.Root());
+    if (!g.Loaded()) {
+      state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
+      return;
+    }
+    double seconds = 0.0;
+    int playing = 0;
+    for (int n = 0; n < 6000 && g.Passed() < 1; ++n) {
+      const bool wasPlaying = g.State() == GameState::Playing;
+      const uint64_t before = g_Allocations.load(std::memory_order_relaxed);
+      const double cost = g.Frame();
+      const uint64_t made = g_Allocations.load(std::memory_order_relaxed) - before;
+      seconds += cost;
+      if (!wasPlaying || g.State() != GameState::Playing) continue;
+      costs.push_back(cost);
+      if (++playing <= 120) continue;  // warm-up
+      allocations += made;
+      worstAllocations = std::max(worstAllocations, made);
+      framesWithAllocations += made > 0;
+      ++counted;
+    }
+    state.SetIterationTime(seconds);
+    passed += g.Passed();
+    failed += g.Failed();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["carriers"] = carriers;
+  state.counters["levels_passed"] = passed / runs;
+  state.counters["deaths"] = failed / runs;
+  state.counters["play_frames"] = static_cast<double>(costs.size());
+  state.counters["p50_ms"] = Percentile(costs, 0.50) * 1e3;
+  state.counters["p99_ms"] = Percentile(costs, 0.99) * 1e3;
+  state.counters["max_ms"] = Percentile(costs, 1.0) * 1e3;
+  state.counters["allocs_per_frame"] = counted ? static_cast<double>(allocations) / counted : 0.0;
+  state.counters["frames_allocating"] = counted ? static_cast<double>(framesWithAllocations) / counted : 0.0;
+  state.counters["worst_frame_allocs"] = static_cast<double>(worstAllocations);
+}
+
+void BM_PlayLevelWith20Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f); }
+BENCHMARK(BM_PlayLevelWith20Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PlayStressLevelWith200Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f); }
+BENCHMARK(BM_PlayStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

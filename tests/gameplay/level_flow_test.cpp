@@ -1,0 +1,143 @@
+// The level catalogue in the real game scene: recurring levels past the last numbered one, a
+// relaunch resuming where the player was, and a level file the loader refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/scene/world.h"
+#include "game/game_manager.h"
+#include "game/level.h"
+#include "game/registry.h"
+#include "gameplay/game_rig.h"
+#include "gameplay/player_controller.h"
+
+namespace {
+
+using gameplay::GameRig;
+
+const std::vector<std::string> kThreeQuickLevels = {"QuickLevel", "QuickLevel", "QuickLevel"};
+
+// Plays the level on screen to its pass (from Playing) and taps on to the next; returns the
+// template index the next level was loaded from, or -1.
+int PassAndContinue(GameRig& rig) {
+  if (!rig.StepUntilState(GameState::LevelPassed, 600)) {
+    ADD_FAILURE() << "level " << Registry::CurrentLevelNo() << " was not passed";
+    return -1;
+  }
+  const size_t mark = rig.TraceMark();
+  if (!rig.Tap("ContinueButton")) return -1;
+  const auto loads = rig.Events("level_loaded", mark);
+  if (loads.size() != 1) {
+    ADD_FAILURE() << "the continue tap loaded " << loads.size() << " levels";
+    return -1;
+  }
+  EXPECT_EQ(loads[0].Num("level"), Registry::CurrentLevelNo());
+  return static_cast<int>(loads[0].Num("index"));
+}
+
+TEST(SceneLevelsTest, LevelsPastTheCatalogueRecurInShuffledCyclesOfEveryTemplate) {
+  GameRig rig;
+  rig.UseFixtureLevels(kThreeQuickLevels);
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  std::vector<int> played = {0};  // level 1
+  for (int level = 2; level <= 9; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const int index = PassAndContinue(rig);
+    ASSERT_GE(index, 0);
+    played.push_back(index);
+    if (level > 3) {
+      // Each draw is stored and flushed, so a relaunch finds the level again.
+      EXPECT_EQ(Registry::ExtendedLevelLastIndex(), index);
+      EXPECT_FALSE(rig.Prefs().HasUnsavedChanges());
+    }
+  }
+  EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + 3), (std::vector<int>{0, 1, 2}));
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    std::vector<int> draws(played.begin() + 3 + 3 * cycle, played.begin() + 6 + 3 * cycle);
+    std::sort(draws.begin(), draws.end());
+    EXPECT_EQ(draws, (std::vector<int>{0, 1, 2})) << "cycle " << cycle << " plays every template once";
+  }
+  EXPECT_EQ(Registry::CurrentLevelNo(), 9);
+  EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+}
+
+TEST(SceneLevelsTest, RelaunchResumesTheStoredLevelAndItsRecurringTemplate) {
+  // The seed decides the draws; this one draws a template the stored index can name (1 or more).
+  GameRig rig({.seed = 7, .storedValues = {{std::string(Registry::CurrentLevelKey), 3}}});
+  rig.UseFixtureLevels(kThreeQuickLevels);
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
+
+  // Closed on the level-passed panel: the next launch plays level 4, the first recurring one.
+  ASSERT_TRUE(rig.Relaunch());
+  const auto firstLoad = rig.Events("level_loaded");
+  ASSERT_FALSE(firstLoad.empty());
+  EXPECT_EQ(firstLoad.back().Num("level"), 4);
+  const int drawn = static_cast<int>(firstLoad.back().Num("index"));
+  ASSERT_GE(drawn, 1) << "choose another seed: template 0 is never resumed by its stored index";
+  EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
+  EXPECT_EQ(rig.Manager().RecurringLevels().size(), 2u);
+
+  // Closed again before playing it: the same template, found by the stored index, with no draw.
+  const size_t mark = rig.TraceMark();
+  ASSERT_TRUE(rig.Relaunch());
+  const auto loads = rig.Events("level_loaded", mark);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].Num("level"), 4);
+  EXPECT_EQ(loads[0].Num("index"), drawn);
+  EXPECT_TRUE(rig.Manager().RecurringLevels().empty()) << "the recurring list lives in memory only";
+  EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
+  EXPECT_EQ(rig.State(), GameState::MainMenu);
+
+  // Passing it draws the next level from a fresh cycle of all three templates.
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  const int next = PassAndContinue(rig);
+  ASSERT_GE(next, 0);
+  EXPECT_EQ(Registry::CurrentLevelNo(), 5);
+  EXPECT_EQ(Registry::ExtendedLevelLastIndex(), next);
+  EXPECT_EQ(rig.Manager().RecurringLevels().size(), 2u);
+  EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+}
+
+TEST(SceneLevelsTest, WalletOfZeroOrLessIsRefusedByTheLoaderAndNothingChanges) {
+  for (const float wallet : {0.0f, -5.0f}) {
+    SCOPED_TRACE("wallet " + std::to_string(wallet));
+    GameRig rig;
+    rig.WriteLevel(1, GameRig::FixtureText("QuickLevel"));
+    rig.WriteLevel(2, GameRig::FixtureWithWallet("PassLevel", "Carrier1", wallet));
+    rig.WriteLevelInfo(2);
+    ASSERT_TRUE(rig.Launch());
+    ASSERT_TRUE(rig.Tap("StartButton"));
+    ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
+    engine::Ref<Level> passed = rig.Manager().CurrentLevel;
+    engine::Ref<engine::GameObject> ridden = rig.Player().LastChild();
+    const int coins = Registry::CoinCount();
+    const size_t mark = rig.TraceMark();
+
+    ASSERT_TRUE(rig.Tap("ContinueButton"));
+    rig.Step(30);
+    const auto errors = rig.Log().Errors();
+    ASSERT_FALSE(errors.empty());
+    const std::string& refusal = errors.front();
+    std::printf("%s\n", refusal.c_str());
+    EXPECT_NE(refusal.find("Levels/Level002.json"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("m_TotalMoney"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("above 0"), std::string::npos) << refusal;
+    // The template is refused as a whole: no level is built and nothing is destroyed or stored.
+    EXPECT_TRUE(rig.Events("level_loaded", mark).empty());
+    EXPECT_EQ(rig.State(), GameState::LevelPassed) << "the tap moved nothing on";
+    EXPECT_EQ(rig.Manager().CurrentLevel.Get(), passed.Get());
+    EXPECT_TRUE(passed) << "the level on screen stays";
+    EXPECT_EQ(Registry::CurrentLevelNo(), 2);
+    EXPECT_EQ(Registry::CoinCount(), coins);
+    EXPECT_TRUE(ridden) << "the player was not reset";
+    EXPECT_EQ(rig.Player().LastChild(), ridden.Get());
+  }
+}
+
+}  // namespace

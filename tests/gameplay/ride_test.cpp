@@ -1,0 +1,133 @@
+// Riding in the real game scene: a carrier falling under the player, and the finish line crossed
+// in the air.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/world.h"
+#include "engine/time/time.h"
+#include "game/game_manager.h"
+#include "game/level.h"
+#include "gameplay/game_rig.h"
+#include "gameplay/npc_controller.h"
+#include "gameplay/npc_manager.h"
+#include "gameplay/player_controller.h"
+
+namespace {
+
+using gameplay::GameRig;
+
+engine::Animator* AnimatorOf(engine::GameObject& obj) { return obj.GetComponentInChildren<engine::Animator>(true); }
+
+TEST(SceneRideTest, CarrierFallingUnderHerEndsTheAimAndSetsFallButSheCanJumpOn) {
+  GameRig rig;
+  rig.UseFixtureLevels({"PitRide"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  PlayerController& player = rig.Player();
+  ASSERT_TRUE(rig.JumpOnto("Carrier1"));
+  engine::GameObject& ridden = rig.Carrier("Carrier1")->Object();
+  engine::Animator* rider = player.GetAnimator();
+  EXPECT_FALSE(rider->GetBool("Fall"));
+
+  // Ride on towards the pit and start an aim just before her carrier's probe reaches it.
+  ASSERT_TRUE(rig.StepUntil([&] { return player.GetTransform().Position().z >= 15.0f; }, 200));
+  ASSERT_FALSE(AnimatorOf(ridden)->GetBool("Fall")) << "the aim must begin before the fall";
+  rig.Press(rig.AimOrigin());
+  rig.Step();
+  rig.MoveTo(rig.DragFor({-3.0f, 4.0f}));
+  ASSERT_TRUE(rig.StepUntil(
+      [&] {
+        // The aim holds the game in slow motion until the carrier falls.
+        if (!AnimatorOf(ridden)->GetBool("Fall")) EXPECT_EQ(engine::Time::TimeScale(), 0.15f);
+        return AnimatorOf(ridden)->GetBool("Fall");
+      },
+      300))
+      << "the ridden carrier never reached the pit";
+
+  // He falls freely; she is told, and her aim ends at once.
+  auto* body = ridden.GetComponent<engine::Rigidbody>();
+  EXPECT_FALSE(body->IsKinematic);
+  EXPECT_TRUE(body->UseGravity);
+  EXPECT_FALSE(ridden.GetComponent<engine::BoxCollider>()->Enabled());
+  EXPECT_TRUE(rider->GetBool("Fall"));
+  EXPECT_FALSE(player.m_InputStarted);
+  EXPECT_FALSE(player.m_IfTargetPossible);
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_EQ(engine::Time::FixedDeltaTime(), 0.02f);
+  // Still riding him: her holder follows his falling shoulders; the release throws nothing.
+  EXPECT_EQ(player.LastChild(), &ridden);
+  rig.Release();
+  rig.Step(20);
+  EXPECT_EQ(rig.Events("throw").size(), 1u) << "only the jump onto Carrier1";
+  EXPECT_EQ(player.LastChild(), &ridden);
+  EXPECT_LT(rig.PlayerChild("RiderHolder")->GetTransform().LocalPosition().y, -0.3f);
+  EXPECT_EQ(rig.State(), GameState::Playing);
+
+  // She aims again and jumps on to the next carrier; the fall flag stays until the next reset.
+  ASSERT_TRUE(rig.JumpOnto("Carrier2"));
+  EXPECT_EQ(player.LastChild(), &rig.Carrier("Carrier2")->Object());
+  EXPECT_TRUE(rider->GetBool("Fall"));
+  EXPECT_EQ(ridden.GetTransform().Parent(), &rig.Manager().CurrentLevel->GetTransform()) << "the fallen carrier is left behind";
+  rig.Step(30);
+  EXPECT_EQ(rig.State(), GameState::Playing);
+  EXPECT_TRUE(rig.Events("death").empty());
+  EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+}
+
+TEST(SceneRideTest, FinishCrossedInTheAirRunsAfterTheLandingOnTheCarrierJustLandedOn) {
+  GameRig rig;
+  rig.UseFixtureLevels({"AirFinish"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  PlayerController& player = rig.Player();
+  NPCController* carrier = rig.Carrier("Carrier1");
+  ASSERT_NE(carrier, nullptr);
+  engine::GameObject& landedOn = carrier->Object();
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AheadOfPlayer(landedOn) <= 8.0f; }, 200));
+  ASSERT_LT(player.GetTransform().Position().z, 11.0f) << "the jump must start before the line";
+  engine::Collider* line = rig.LevelObject("Finish")->GetComponent<engine::Collider>();
+
+  ASSERT_TRUE(rig.AimAndRelease("Carrier1"));
+  // In the air over the line: the finish is armed, not run.
+  ASSERT_TRUE(rig.StepUntil([&] { return !line->Enabled(); }, 120)) << "she never crossed the line";
+  EXPECT_TRUE(player.m_IsThrown);
+  EXPECT_TRUE(player.m_CheckForCollision);
+  EXPECT_FALSE(player.m_EndGame);
+
+  const auto land = rig.StepUntilEvent("land", 120);
+  ASSERT_TRUE(land);
+  EXPECT_EQ(land->Str("carrier"), "Carrier1");
+  EXPECT_FALSE(player.m_EndGame) << "the finish waits for the next physics step";
+  auto* wallet = landedOn.GetComponent<NPCManager>();
+  ASSERT_TRUE(wallet->IsDecreasing()) << "the landing started his drain";
+  const int64_t landFrame = land->Frame();
+  ASSERT_TRUE(rig.StepUntil([&] { return player.m_EndGame; }, 5));
+  EXPECT_LE(rig.World().GetTime().frameCount - landFrame, 3u);
+
+  // The finish ran on the carrier just landed on: drain stopped with his wallet nearly full, put
+  // down in the level, and the ride over.
+  EXPECT_EQ(player.LastChild(), &landedOn);
+  const float left = wallet->CurrentMoney();
+  EXPECT_GT(left, 0.95f * wallet->m_TotalMoney);
+  EXPECT_EQ(landedOn.GetTransform().Parent(), &rig.Manager().CurrentLevel->GetTransform());
+  EXPECT_FALSE(landedOn.GetComponent<engine::BoxCollider>()->Enabled());
+  EXPECT_TRUE(AnimatorOf(landedOn)->GetBool("LevelEnd"));
+  EXPECT_TRUE(AnimatorOf(landedOn)->GetBool("isMoneyEnd"));
+  EXPECT_TRUE(player.GetAnimator()->GetBool("NoMoney"));
+  EXPECT_FALSE(player.m_CheckForCollision);
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  const float money = player.m_LevelEarnedMoney;
+  rig.Step(30);
+  EXPECT_EQ(wallet->CurrentMoney(), left);
+  EXPECT_EQ(player.m_LevelEarnedMoney, money) << "nothing drains after the finish";
+
+  // And the ending goes on to the staircase and the pass.
+  ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
+  EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+}
+
+}  // namespace
