@@ -61,8 +61,9 @@ int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver
   engine::ImGuiLayer imgui;
   imgui.Init(platform, world.Resources().Root() / "fonts" / "DejaVuSans.ttf");
   DebugWindow debug;
+  if (cl.debugPanel) debug.Toggle();
+  imgui.visible = debug.IsOpen();
   imgui.panels.push_back([&debug] { debug.Draw(); });
-  platform.eventHook = [&imgui](const SDL_Event& e) { return imgui.HandleEvent(e); };
 
   int exitCode = 0;
   for (;;) {
@@ -70,6 +71,7 @@ int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver
     if (r.quit) break;
     if (r.enteredBackground) prefs.Save();
     if (r.debugToggle) debug.Toggle();
+    imgui.visible = debug.IsOpen();  // the panel's own close box closes it too
     driver.BeforeStep();
     const float dt = scripted ? 1.0f / 60.0f : platform.MeasureFrameDelta();
     world.Step(dt);

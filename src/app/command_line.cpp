@@ -37,7 +37,8 @@ const char* CommandLineHelp() {
          "  --replay FILE         replay a recorded pointer input\n"
          "  --trace FILE          write what happens as JSON lines ('-' for standard output)\n"
          "  --screenshot FILE     save a PNG of the last frame\n"
-         "  --resolution WxH      window size (default 540x960)\n";
+         "  --resolution WxH      window size (default 540x960)\n"
+         "  --debug-panel         open the debug options panel at start (F1 toggles it)\n";
 }
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
@@ -56,6 +57,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       out.autoplay = true;
     } else if (a == "--has-window") {
       out.hasWindowProbe = true;
+    } else if (a == "--debug-panel") {
+      out.debugPanel = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--data-dir") {

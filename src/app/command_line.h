@@ -11,6 +11,7 @@ struct CommandLine {
   bool autoplay = false;
   bool hasWindowProbe = false;  // --has-window: exit 0 if a window can be opened
   bool help = false;
+  bool debugPanel = false;      // --debug-panel: open the debug options panel at start
   std::string dataDir;          // empty: the user's data folder
   std::string assetsDir;        // empty: ./assets next to the binary
   std::optional<uint64_t> seed;

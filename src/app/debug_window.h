@@ -1,13 +1,17 @@
 #pragma once
 // The debug options panel drawn with Dear ImGui over the game (F1 or ` on a keyboard, three
-// fingers on a touch screen).
+// fingers on a touch screen): every option of the game's option container by category, each
+// edit going through the headless panel model.
+#include "debug/debug_panel.h"
+
 class DebugWindow {
  public:
-  void Toggle() { m_Open = !m_Open; }
-  [[nodiscard]] bool IsOpen() const { return m_Open; }
+  DebugWindow();
+  void Toggle() { m_Panel.Toggle(); }
+  [[nodiscard]] bool IsOpen() const { return m_Panel.IsOpen(); }
   // Draws the panel when open; call inside an ImGui frame.
   void Draw();
 
  private:
-  bool m_Open = false;
+  DebugPanel m_Panel;
 };

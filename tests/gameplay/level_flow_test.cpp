@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -124,7 +123,6 @@ TEST(SceneLevelsTest, WalletOfZeroOrLessIsRefusedByTheLoaderAndNothingChanges) {
     const auto errors = rig.Log().Errors();
     ASSERT_FALSE(errors.empty());
     const std::string& refusal = errors.front();
-    std::printf("%s\n", refusal.c_str());
     EXPECT_NE(refusal.find("Levels/Level002.json"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("m_TotalMoney"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("above 0"), std::string::npos) << refusal;

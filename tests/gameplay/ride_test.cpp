@@ -42,8 +42,11 @@ TEST(SceneRideTest, CarrierFallingUnderHerEndsTheAimAndSetsFallButSheCanJumpOn) 
   ASSERT_TRUE(rig.StepUntil(
       [&] {
         // The aim holds the game in slow motion until the carrier falls.
-        if (!AnimatorOf(ridden)->GetBool("Fall")) EXPECT_EQ(engine::Time::TimeScale(), 0.15f);
-        return AnimatorOf(ridden)->GetBool("Fall");
+        const bool falling = AnimatorOf(ridden)->GetBool("Fall");
+        if (!falling) {
+          EXPECT_EQ(engine::Time::TimeScale(), 0.15f);
+        }
+        return falling;
       },
       300))
       << "the ridden carrier never reached the pit";
