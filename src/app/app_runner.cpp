@@ -101,5 +101,6 @@ int RunApp(const CommandLine& cl) {
   engine::SetRemoteConfigService(nullptr);
   engine::Trace::Close();
   engine::SetPrefs(nullptr);
+  engine::Log::SetEcho(false);
   return exitCode;
 }

@@ -23,6 +23,37 @@
 #include "engine/services/haptics.h"
 #include "game/game_manager.h"
 
+namespace {
+
+// Scripted pointer events (the built-in player, a replay) go through SDL's own event queue, so a
+// scripted run in a window exercises the same input path as a mouse: window pixels, y down.
+void PushThroughSdl(engine::InputState& input, const engine::SdlPlatform& platform) {
+  const int height = platform.WindowSize().y;
+  for (const engine::PointerEvent& e : input.TakeQueued()) {
+    SDL_Event ev{};
+    const int x = static_cast<int>(e.position.x);
+    const int y = height - 1 - static_cast<int>(e.position.y);
+    if (e.type == engine::PointerEvent::Type::Move) {
+      ev.type = SDL_MOUSEMOTION;
+      ev.motion.windowID = SDL_GetWindowID(platform.Window());
+      ev.motion.x = x;
+      ev.motion.y = y;
+      ev.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      ev.type = e.type == engine::PointerEvent::Type::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      ev.button.windowID = SDL_GetWindowID(platform.Window());
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.state = e.type == engine::PointerEvent::Type::Down ? SDL_PRESSED : SDL_RELEASED;
+      ev.button.clicks = 1;
+      ev.button.x = x;
+      ev.button.y = y;
+    }
+    SDL_PushEvent(&ev);
+  }
+}
+
+}  // namespace
+
 bool CanOpenWindow() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
@@ -67,12 +98,13 @@ int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver
 
   int exitCode = 0;
   for (;;) {
+    driver.BeforeStep();
+    PushThroughSdl(world.GetInput(), platform);
     const engine::PumpResult r = platform.PumpEvents(world.GetInput());
     if (r.quit) break;
     if (r.enteredBackground) prefs.Save();
     if (r.debugToggle) debug.Toggle();
     imgui.visible = debug.IsOpen();  // the panel's own close box closes it too
-    driver.BeforeStep();
     const float dt = scripted ? 1.0f / 60.0f : platform.MeasureFrameDelta();
     world.Step(dt);
     driver.AfterStep();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -57,7 +56,6 @@ engine::GameObject* FindIn(engine::Transform& t, std::string_view name) {
 
 int64_t TraceEvent::Frame() const { return Parse(m_Line).value("frame", int64_t{-1}); }
 double TraceEvent::Time() const { return Parse(m_Line).value("t", -1.0); }
-std::string TraceEvent::Name() const { return Parse(m_Line).value("ev", std::string()); }
 
 std::string TraceEvent::Str(std::string_view key) const {
   const auto doc = Parse(m_Line);
@@ -69,15 +67,6 @@ double TraceEvent::Num(std::string_view key) const {
   const auto doc = Parse(m_Line);
   const auto it = doc.find(key);
   return it != doc.end() && it->is_number() ? it->get<double>() : std::numeric_limits<double>::quiet_NaN();
-}
-
-std::string TraceEvent::Param(std::string_view key) const {
-  const auto doc = Parse(m_Line);
-  const auto params = doc.find("params");
-  if (params == doc.end() || !params->is_object()) return {};
-  const auto it = params->find(key);
-  if (it == params->end()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
 // ---- set-up ----
@@ -121,9 +110,7 @@ void GameRig::InstallServices() {
   auto social = std::make_unique<engine::RecordingSocialService>();
   m_Social = social.get();
   engine::SetSocialService(std::move(social));
-  auto haptics = std::make_unique<engine::RecordingHapticsService>();
-  m_Haptics = haptics.get();
-  engine::SetHapticsService(std::move(haptics));
+  engine::SetHapticsService(std::make_unique<engine::RecordingHapticsService>());
   engine::SetAppSettingsService(std::make_unique<engine::RecordingAppSettingsService>());
 }
 

@@ -10,7 +10,7 @@
 //   ASSERT_TRUE(rig.Launch());                  // scene built, first level loaded, first carrier ridden
 //   ASSERT_TRUE(rig.Tap("StartButton"));        // Playing
 //   ASSERT_TRUE(rig.JumpOnto("Carrier1"));      // press, drag until the marker reports him, release
-//   auto passed = rig.StepUntilState(GameState::LevelPassed, 900);
+//   ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 900));
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,12 +51,9 @@ class TraceEvent {
   [[nodiscard]] const std::string& Line() const { return m_Line; }
   [[nodiscard]] int64_t Frame() const;
   [[nodiscard]] double Time() const;
-  [[nodiscard]] std::string Name() const;
   // A member as text ("" when absent or not a string) or as a number (NaN when absent or null).
   [[nodiscard]] std::string Str(std::string_view key) const;
   [[nodiscard]] double Num(std::string_view key) const;
-  // A member of the "params" object as text (numbers are written as JSON numbers).
-  [[nodiscard]] std::string Param(std::string_view key) const;
 
  private:
   std::string m_Line;
@@ -143,7 +140,6 @@ class GameRig {
   [[nodiscard]] engine::RecordingSocialService& Social() const { return *m_Social; }
   [[nodiscard]] engine::RecordingAnalyticsService& Analytics() const { return *m_Analytics; }
   [[nodiscard]] engine::LogCapture& Log() { return *m_Log; }
-  [[nodiscard]] const std::filesystem::path& AssetsRoot() const { return m_Root; }
 
  private:
   void InstallServices();
@@ -157,7 +153,6 @@ class GameRig {
   std::unique_ptr<engine::World> m_World;
   engine::RecordingAnalyticsService* m_Analytics = nullptr;
   engine::RecordingSocialService* m_Social = nullptr;
-  engine::RecordingHapticsService* m_Haptics = nullptr;
   glm::vec2 m_Pointer{0.0f};
 };
 

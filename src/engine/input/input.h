@@ -23,6 +23,13 @@ struct ScreenInfo {
 class InputState {
  public:
   void Queue(const PointerEvent& e) { m_Queue.push_back(e); }
+  // Hands over the events queued since the last frame (a scripted source that feeds them back
+  // through the platform's own event path takes them here).
+  std::vector<PointerEvent> TakeQueued() {
+    std::vector<PointerEvent> out;
+    out.swap(m_Queue);
+    return out;
+  }
   // Applies the queued events: pressed/released are true for this frame only.
   void BeginFrame();
 
