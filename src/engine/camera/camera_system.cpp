@@ -27,15 +27,16 @@ void CameraSystem::Remove(CameraBrain* brain) { std::erase(m_Brains, brain); }
 
 void CameraSystem::LateFrame(float dt) {
   if (!m_World) return;
-  // Copies: a CameraActivated subscriber may enable or disable cameras.
-  std::vector<VirtualCamera*> cameras = m_Cameras;
-  for (VirtualCamera* c : cameras) {
+  // Copies (into reused buffers, so a steady frame allocates nothing): a CameraActivated
+  // subscriber may enable or disable cameras.
+  m_FrameCameras.assign(m_Cameras.begin(), m_Cameras.end());
+  for (VirtualCamera* c : m_FrameCameras) {
     c->NotePriority();
     c->UpdateCamera(dt);
   }
-  const std::vector<CameraBrain*> brains = m_Brains;
+  m_FrameBrains.assign(m_Brains.begin(), m_Brains.end());
   const float realDt = m_World->GetTime().unscaledDeltaTime;
-  for (CameraBrain* b : brains) b->UpdateBrain(cameras, dt, realDt);
+  for (CameraBrain* b : m_FrameBrains) b->UpdateBrain(m_FrameCameras, dt, realDt);
 }
 
 }  // namespace engine

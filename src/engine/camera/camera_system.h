@@ -33,6 +33,8 @@ class CameraSystem : public Subsystem {
   World* m_World;
   std::vector<VirtualCamera*> m_Cameras;  // in the order they were enabled
   std::vector<CameraBrain*> m_Brains;
+  std::vector<VirtualCamera*> m_FrameCameras;  // this frame's copies
+  std::vector<CameraBrain*> m_FrameBrains;
 };
 
 }  // namespace engine

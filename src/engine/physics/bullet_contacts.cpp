@@ -112,8 +112,13 @@ void BulletScene::DispatchContacts(std::vector<ContactRecord>& current) {
   }
   // Exits first, then new contacts, then continuing ones; pair order within each.
   auto rank = [](int kind) { return kind == kCollisionEnter ? int(kEnter) : kind; };
-  std::stable_sort(m_Events.begin(), m_Events.end(),
-                   [&](const ContactEvent& x, const ContactEvent& y) { return rank(x.kind) < rank(y.kind); });
+  // A stable bucket pass per rank into a reused buffer: the order of std::stable_sort without
+  // its temporary allocation, so a steady step allocates nothing.
+  m_SortedEvents.clear();
+  for (int r : {int(kExit), int(kEnter), int(kStay)})
+    for (const ContactEvent& ev : m_Events)
+      if (rank(ev.kind) == r) m_SortedEvents.push_back(ev);
+  m_Events.swap(m_SortedEvents);
   for (size_t e = 0; e < m_Events.size(); ++e) Deliver(e);
   std::erase_if(m_Touching, [](const ContactRecord& r) { return r.dropped; });
 }

@@ -225,6 +225,7 @@ class BulletScene {
     size_t index;  // into m_Previous (exit) or m_Touching
   };
   std::vector<ContactEvent> m_Events;
+  std::vector<ContactEvent> m_SortedEvents;  // DispatchContacts' reused sort buffer
   std::vector<BodySlot*> m_WriteOrder;
 };
 

@@ -12,7 +12,7 @@ GameObject::GameObject(World& world, std::string name) : m_World(&world), m_Name
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
+bool GameObject::ComputeActiveInHierarchy() const {
   for (const Transform* t = &m_Transform; t; t = t->Parent())
     if (!t->Object().m_ActiveSelf) return false;
   return true;
@@ -20,13 +20,27 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (active == m_ActiveSelf) return;
-  const bool was = ActiveInHierarchy();
   m_ActiveSelf = active;
-  if (was != ActiveInHierarchy()) PropagateActivation(!was);
+  const bool now = ComputeActiveInHierarchy();
+  if (now != m_ActiveInHierarchy) {
+    SetActiveFlags(now);
+    PropagateActivation(now);
+  }
 }
 
 void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
-  if (wasActiveInHierarchy != ActiveInHierarchy()) PropagateActivation(!wasActiveInHierarchy);
+  const bool now = ComputeActiveInHierarchy();
+  if (now != m_ActiveInHierarchy) {
+    SetActiveFlags(now);
+    PropagateActivation(now);
+  }
+}
+
+// The whole subtree's flags change before any hook runs, so hooks see a consistent hierarchy.
+void GameObject::SetActiveFlags(bool nowActive) {
+  m_ActiveInHierarchy = nowActive;
+  for (Transform* child : m_Transform.Children())
+    if (child->Object().m_ActiveSelf) child->Object().SetActiveFlags(nowActive);
 }
 
 void GameObject::PropagateActivation(bool nowActive) {
@@ -50,8 +64,11 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
   }
   const auto children = m_Transform.Children();  // copy: hooks may reparent
-  for (Transform* child : children)
-    if (child->Object().m_ActiveSelf && child->Parent() == &m_Transform) child->Object().PropagateActivation(nowActive);
+  for (Transform* child : children) {
+    GameObject& c = child->Object();
+    // A hook may have changed the child's state already; only a child still in step goes on.
+    if (c.m_ActiveSelf && child->Parent() == &m_Transform && c.m_ActiveInHierarchy == nowActive) c.PropagateActivation(nowActive);
+  }
 }
 
 void GameObject::RunCreate(Component& c) {

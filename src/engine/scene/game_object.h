@@ -32,7 +32,8 @@ class GameObject {
   void SetLayer(int layer) { m_Layer = layer & 31; }
 
   [[nodiscard]] bool ActiveSelf() const { return m_ActiveSelf; }
-  [[nodiscard]] bool ActiveInHierarchy() const;
+  // Kept up to date by SetActive and reparenting, so the frame's walks read one flag.
+  [[nodiscard]] bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
   void SetActive(bool active);
 
   [[nodiscard]] Transform& GetTransform() { return m_Transform; }
@@ -103,6 +104,8 @@ class GameObject {
   friend class Transform;
   friend class Component;
   void OnHierarchyChanged(bool wasActiveInHierarchy);
+  [[nodiscard]] bool ComputeActiveInHierarchy() const;
+  void SetActiveFlags(bool nowActive);
   void PropagateActivation(bool nowActive);
   void RunCreate(Component& c);
 
@@ -111,6 +114,7 @@ class GameObject {
   std::string m_Tag = "Untagged";
   int m_Layer = 0;
   bool m_ActiveSelf = true;
+  bool m_ActiveInHierarchy = true;
   bool m_PendingDestroy = false;
   int m_SceneId = 0;
   HandleId m_Handle;
