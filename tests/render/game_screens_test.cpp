@@ -1,0 +1,175 @@
+// The real game in a window, at the moments a player sees most: the main menu, an aim in
+// progress, the staircase payout, level passed, game over and the open settings panel. Each
+// check asserts what matters (the state's panel is drawn, its button is where a tap hits it, the
+// text is drawn, the scene is not empty) rather than exact pixels. The frames are also saved
+// under tests/render/out/ for people to look at.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "auto_player.h"
+#include "engine/anim/animator.h"
+#include "engine/scene/world.h"
+#include "engine/serial/resource_store.h"
+#include "engine/services/prefs_store.h"
+#include "engine/services/trace.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_manager.h"
+#include "game/game_setup.h"
+#include "gameplay/player_controller.h"
+#include "render_fixture.h"
+#include "shared/game_state.h"
+
+namespace {
+
+using rendertest::Image;
+
+struct GameWindow {
+  rendertest::Gpu& gpu;
+  engine::PrefsStore prefs;
+  engine::World world;
+  AutoPlayer player{world};
+  bool autoplay = false;
+
+  explicit GameWindow(rendertest::Gpu& g) : gpu(g) {
+    engine::SetPrefs(&prefs);
+    world.Resources().SetRoot(PP_GAME_ASSETS_DIR);
+    const glm::ivec2 size = gpu.platform.DrawableSize();
+    world.GetInput().screen = {size.x, size.y, 326.0f};
+    InstallGameSubsystems(world);
+    EXPECT_TRUE(world.LoadSceneNow("Game"));
+    Step(2);
+  }
+  ~GameWindow() { engine::SetPrefs(nullptr); }
+
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (autoplay) player.BeforeFrame();
+      world.Step(1.0f / 60.0f);
+    }
+  }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step(1);
+    }
+    return done();
+  }
+  [[nodiscard]] GameState State() const { return GameManager::Instance()->GameState(); }
+  Image Render(const std::string& name) {
+    Image img = rendertest::RenderWorld(gpu, world);
+    rendertest::SaveForReview(img, name);
+    return img;
+  }
+  // The screen rectangle of the active button named `name`, checked to be what a tap at its
+  // centre hits.
+  engine::UiRect ButtonRect(const std::string& name) {
+    auto* ui = world.GetSubsystem<engine::UiSystem>();
+    engine::GameObject* obj = world.Find(name);
+    EXPECT_NE(obj, nullptr) << name;
+    if (!obj || !ui) return {};
+    const engine::UiRect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
+    engine::Button* hit = ui->ButtonAt(r.Center());
+    EXPECT_TRUE(hit && &hit->Object() == obj) << "a tap on the centre of " << name << " reaches it";
+    return r;
+  }
+};
+
+bool Whiteish(glm::ivec3 c) { return c.x > 225 && c.y > 225 && c.z > 225; }
+bool Greenish(glm::ivec3 c) { return c.y > 150 && c.y > c.x + 40 && c.y > c.z + 40; }
+bool Reddish(glm::ivec3 c) { return c.x > 170 && c.x > c.y + 60 && c.x > c.z + 60; }
+
+int CountIn(const Image& img, const engine::UiRect& r, bool (*pred)(glm::ivec3)) {
+  return img.CountWhere(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+                        static_cast<int>(r.y + r.height), pred);
+}
+
+TEST(GameScreens, MenuAimStaircaseAndLevelPassed) {
+  REQUIRE_GPU(gpu);
+  GameWindow game(*gpu);
+  ASSERT_EQ(game.State(), GameState::MainMenu);
+  Image menu = game.Render("game_main_menu");
+  EXPECT_GT(menu.DistinctColours(), 40) << "the level and its carriers are drawn behind the menu";
+  const engine::UiRect start = game.ButtonRect("StartButton");
+  EXPECT_GT(start.width * start.height, 0.5f * static_cast<float>(menu.width * menu.height)) << "a tap anywhere starts";
+  engine::GameObject* hint = game.world.Find("Hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_GT(CountIn(menu, hint->GetComponent<engine::RectTransform>()->ScreenRect(), Whiteish), 300) << "the hint text is drawn";
+
+  // An aim: hold and drag up; the game slows and the arc's dots show.
+  game.world.GetSubsystem<engine::UiSystem>()->TapButton("StartButton");
+  ASSERT_TRUE(game.StepUntil([&] { return game.State() == GameState::Playing; }, 120));
+  game.Step(40);
+  auto& input = game.world.GetInput();
+  const glm::vec2 from(static_cast<float>(menu.width) * 0.5f, static_cast<float>(menu.height) * 0.3f);
+  input.Queue({engine::PointerEvent::Type::Down, from});
+  game.Step(1);
+  for (int i = 1; i <= 6; ++i) {
+    input.Queue({engine::PointerEvent::Type::Move, from + glm::vec2(0.0f, 25.0f * static_cast<float>(i))});
+    game.Step(1);
+  }
+  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.15f);
+  Image aim = game.Render("game_aim");
+  int dotsShown = 0;
+  for (const auto& dot : PlayerController::Instance()->m_LineSpheres) dotsShown += dot && dot->ActiveInHierarchy() ? 1 : 0;
+  EXPECT_GE(dotsShown, 10) << "the arc's dots are shown while aiming";
+  EXPECT_GT(aim.CountDifferent(menu, 0, 0, aim.width, aim.height * 3 / 4), 2000) << "the menu is gone, the arc is drawn";
+  input.Queue({engine::PointerEvent::Type::Up, from + glm::vec2(0.0f, 150.0f)});
+  game.Step(1);
+
+  // The built-in player takes it from here, to the staircase payout and the pass.
+  game.autoplay = true;
+  engine::TraceCapture trace;
+  ASSERT_TRUE(game.StepUntil([&] { return !trace.LinesOf("stair").empty(); }, 4000)) << "the climb reaches the first stair";
+  game.Step(8);
+  Image stairs = game.Render("game_staircase");
+  EXPECT_GT(stairs.CountWhere(0, 0, stairs.width, stairs.height, Greenish), 400) << "the bills and flying dollar signs are drawn";
+  engine::GameObject* coins = game.world.Find("PlayPanel");
+  ASSERT_NE(coins, nullptr);
+  EXPECT_TRUE(coins->ActiveInHierarchy()) << "the play panel shows the coin counter during the payout";
+
+  ASSERT_TRUE(game.StepUntil([&] { return game.State() == GameState::LevelPassed; }, 1200));
+  game.autoplay = false;
+  game.Step(20);
+  Image passed = game.Render("game_level_passed");
+  const engine::UiRect cont = game.ButtonRect("ContinueButton");
+  EXPECT_GT(CountIn(passed, cont, Greenish), 0.4f * cont.width * cont.height) << "the continue button is drawn";
+  EXPECT_GT(CountIn(passed, cont, Whiteish), 200) << "with its text";
+  engine::GameObject* completed = game.world.Find("Completed");
+  ASSERT_NE(completed, nullptr);
+  EXPECT_GT(CountIn(passed, completed->GetComponent<engine::RectTransform>()->ScreenRect(), Whiteish), 500);
+}
+
+TEST(GameScreens, GameOverAndTheSettingsPanel) {
+  REQUIRE_GPU(gpu);
+  GameWindow game(*gpu);
+  // The settings panel from the menu: it grows in 0.3 s with its two toggles.
+  game.world.GetSubsystem<engine::UiSystem>()->TapButton("SettingsButton");
+  game.Step(30);
+  Image settings = game.Render("game_settings");
+  engine::GameObject* box = game.world.Find("Box");
+  ASSERT_NE(box, nullptr);
+  const engine::UiRect boxRect = box->GetComponent<engine::RectTransform>()->ScreenRect();
+  EXPECT_GT(boxRect.width, 0.5f * static_cast<float>(settings.width)) << "the box has grown";
+  const engine::UiRect sound = game.ButtonRect("SoundToggle");
+  EXPECT_GT(CountIn(settings, sound, Greenish), 0.4f * sound.width * sound.height) << "sound is on by default";
+  const engine::UiRect close = game.ButtonRect("CloseButton");
+  EXPECT_GT(CountIn(settings, close, Reddish), 0.4f * close.width * close.height);
+  game.world.GetSubsystem<engine::UiSystem>()->TapButton("CloseButton");
+  game.Step(2);
+
+  // Start and never jump: the wallet runs dry, the money runs out, and the game is over.
+  game.world.GetSubsystem<engine::UiSystem>()->TapButton("StartButton");
+  ASSERT_TRUE(game.StepUntil([&] { return game.State() == GameState::GameOver; }, 2400));
+  game.Step(20);
+  Image over = game.Render("game_over");
+  const engine::UiRect retry = game.ButtonRect("RestartButton");
+  EXPECT_GT(CountIn(over, retry, Reddish), 0.4f * retry.width * retry.height) << "the restart button is drawn";
+  EXPECT_GT(CountIn(over, retry, Whiteish), 200) << "with its text";
+  EXPECT_GT(over.DistinctColours(), 40) << "the fallen rider and the level stay visible";
+}
+
+}  // namespace
