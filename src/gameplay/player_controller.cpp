@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/text_mesh.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -341,8 +342,29 @@ engine::Routine PlayerController::DecreaseMoney() {
 }
 
 namespace {
-engine::MeshRenderer* SignRenderer(engine::GameObject* sign) {
-  return sign ? sign->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
+// The warning sign's opacity: the alpha of every renderer and world text it holds. The tween's
+// target is the sign's object, so it can be killed and queried by it.
+float SignAlpha(engine::GameObject& sign) {
+  if (auto* t = sign.GetComponentInChildren<engine::TextMesh>(true)) return t->Color.a;
+  if (auto* r = sign.GetComponentInChildren<engine::MeshRenderer>(true)) return r->Color.a;
+  return 0.0f;
+}
+void SetSignAlpha(engine::GameObject& sign, float a) {
+  std::vector<engine::TextMesh*> texts;
+  sign.GetComponentsInChildren<engine::TextMesh>(texts, true);
+  for (auto* t : texts) t->Color.a = a;
+  std::vector<engine::MeshRenderer*> meshes;
+  sign.GetComponentsInChildren<engine::MeshRenderer>(meshes, true);
+  for (auto* r : meshes) r->Color.a = a;
+}
+engine::Tween FadeSign(engine::GameObject& sign, float alpha, float duration) {
+  engine::Ref<engine::GameObject> ref = &sign;
+  return sign.GetWorld().Tweens().To(
+      [ref] { return ref ? SignAlpha(*ref.Get()) : 0.0f; },
+      [ref](float a) {
+        if (ref) SetSignAlpha(*ref.Get(), a);
+      },
+      alpha, duration, {.target = &sign});
 }
 }  // namespace
 
@@ -355,8 +377,8 @@ void PlayerController::StartDrawExclamation() {
 
 void PlayerController::DrawExclamation() {
   engine::GetAudioService().PlaySound(engine::Sounds::Warning, 0.6f);
-  if (engine::MeshRenderer* r = SignRenderer(m_Exclamation.Get()))
-    engine::DOFade(*r, 1.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
+  if (engine::GameObject* sign = m_Exclamation.Get())
+    FadeSign(*sign, 1.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void PlayerController::FasterExclamation() { m_ExclamationSpeed *= 0.5f; }
@@ -364,9 +386,9 @@ void PlayerController::FasterExclamation() { m_ExclamationSpeed *= 0.5f; }
 void PlayerController::RestartExclamation() {
   CancelInvoke("FasterExclamation");
   CancelInvoke("DrawExclamation");
-  if (engine::MeshRenderer* r = SignRenderer(m_Exclamation.Get())) {
-    if (engine::IsTweening(r)) engine::KillTweens(r);
-    engine::DOFade(*r, 0.0f, 0.1f);
+  if (engine::GameObject* sign = m_Exclamation.Get()) {
+    if (engine::IsTweening(sign)) engine::KillTweens(sign);
+    FadeSign(*sign, 0.0f, 0.1f);
   }
   m_ExclamationSpeed = 2.0f;
   m_Drawing = false;
