@@ -93,6 +93,10 @@ def level_json(number, level):
     finish = level["finish"]
     stairs_start = finish + 12
     children = [{"name": "StartPoint", "position": [0, 0, 0]}]
+    # Meadow on both sides of the track, drawn only (the track's own boxes carry the colliders).
+    length = finish + 80
+    children.append({"name": "Meadow", "position": [0, -0.06, length / 2 - 20], "scale": [160, 0.02, length + 60],
+                     "components": [renderer("box", (0.48, 0.74, 0.42), "lit")]})
     for i, (z0, z1, x0, x1) in enumerate(ground_segments(level)):
         children.append(box_object(f"Ground{i}", ((x0 + x1) / 2, -0.5, (z0 + z1) / 2), (x1 - x0, 1.0, z1 - z0),
                                    color=level["ground"], layer=LAYER_DEFAULT))
