@@ -1,6 +1,8 @@
 // Engine core figures: heap allocations per steady-state frame and template instantiation.
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,18 +14,6 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_engine.h"
 
-namespace {
-std::atomic<uint64_t> g_Allocations{0};
-}
-
-// Counts every heap allocation of the process.
-void* operator new(std::size_t n) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -58,12 +48,12 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
   }
   for (int f = 0; f < 120; ++f) w.Step(1.0f / 60.0f);  // warm up: pools and queues reach their size
   uint64_t frames = 0;
-  const uint64_t before = g_Allocations.load();
+  const uint64_t before = bench::Allocations();
   for (auto _ : state) {
     w.Step(1.0f / 60.0f);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AllocationsPerSteadyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,8 @@
 //
 // The assets come from PP_ASSETS_DIR, or from the build folder's copy next to this program.
 #include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -33,18 +35,6 @@
 #include "game/game_setup.h"
 #include "shared/game_state.h"
 
-namespace {
-std::atomic<uint64_t> g_Allocations{0};
-}
-
-// Counts every heap allocation of the process.
-void* operator new(std::size_t n) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -244,9 +234,9 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
     int playing = 0;
     for (int n = 0; n < 6000 && g.Passed() < 1; ++n) {
       const bool wasPlaying = g.State() == GameState::Playing;
-      const uint64_t before = g_Allocations.load(std::memory_order_relaxed);
+      const uint64_t before = bench::Allocations();
       const double cost = g.Frame();
-      const uint64_t made = g_Allocations.load(std::memory_order_relaxed) - before;
+      const uint64_t made = bench::Allocations() - before;
       seconds += cost;
       if (!wasPlaying || g.State() != GameState::Playing) continue;
       costs.push_back(cost);
