@@ -346,12 +346,24 @@ ObjectTemplate::~ObjectTemplate() = default;
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, const std::string& file, ResourceStore* store,
                                                       std::string& error) {
+  // The JSON library also throws for values it cannot represent (a number such as 1e400) and for
+  // a member of the wrong kind; outside input never escapes as an exception.
+  try {
+    return ParseUnguarded(text, file, store, error);
+  } catch (const json::exception& e) {
+    error = file + ": not valid JSON: " + e.what();
+    return nullptr;
+  }
+}
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view text, const std::string& file, ResourceStore* store,
+                                                               std::string& error) {
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     // Re-parse with exceptions only to get the position of the fault.
     try {
       [[maybe_unused]] json again = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
       error = file + ": not valid JSON: " + e.what();
       return nullptr;
     }

@@ -44,6 +44,8 @@ class ObjectTemplate {
 
  private:
   ObjectTemplate() = default;
+  static std::shared_ptr<ObjectTemplate> ParseUnguarded(std::string_view text, const std::string& file, ResourceStore* store,
+                                                        std::string& error);
   std::string m_File;
   std::unique_ptr<TemplateNode> m_Root;
   bool m_IsScene = false;

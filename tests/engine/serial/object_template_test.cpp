@@ -113,6 +113,8 @@ TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
       {R"({"template": "templates/Self"})", "the template contains an instance of itself"},
       {R"({"template": "../../etc/passwd"})", "the path leaves the asset folder"},
       {R"({"name": "x",)", "not valid JSON"},
+      {R"({"objects": [1e400]})", "not valid JSON"},  // the JSON library throws for unrepresentable numbers
+      {R"({"name": "s", "objects": [], "position": 1e400})", "not valid JSON"},
       {R"([1, 2])", "/: expected an object"},
   };
   for (const Case& c : cases) {
