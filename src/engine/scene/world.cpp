@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/serial/resource_store.h"
-#include "engine/serial/scene_loader.h"
+#include "engine/serial/object_template.h"
 #include "engine/tween/tween_engine.h"
 
 namespace engine {

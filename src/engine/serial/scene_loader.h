@@ -1,2 +1,0 @@
-#pragma once
-#include "engine/serial/object_template.h"
