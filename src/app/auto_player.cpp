@@ -113,6 +113,21 @@ void AutoPlayer::Play() {
   Queue(static_cast<int>(engine::PointerEvent::Type::Down), DragOrigin());
 }
 
+bool AutoPlayer::SeeAim(const NPCController& target, glm::vec2& marker, glm::vec2& onTarget) const {
+  PlayerController* p = PlayerController::Instance();
+  const engine::GameObject* ring = p ? p->m_TargetObject.Get() : nullptr;
+  if (!ring) return false;
+  const glm::vec3 m = ring->GetTransform().Position();
+  glm::vec3 t = target.GetTransform().Position();
+  t.y = m.y;
+  const auto ms = ScreenAim::OnScreen(m_World, m);
+  const auto ts = ScreenAim::OnScreen(m_World, t);
+  if (!ms || !ts) return false;
+  marker = *ms;
+  onTarget = *ts;
+  return true;
+}
+
 void AutoPlayer::Aim() {
   PlayerController* p = PlayerController::Instance();
   NPCController* target = m_Target.Get();
@@ -135,14 +150,20 @@ void AutoPlayer::Aim() {
     release(30);
     return;
   }
-  // Drag towards the offset that puts the marker on the carrier: one pixel is
-  // 1 / m_ForceMultiplier world units.
-  const glm::vec3 d = target->GetTransform().Position() - p->GetTransform().Position();
-  glm::vec2 drag = glm::vec2(d.x, d.z + 0.3f) / p->m_ForceMultiplier;
-  const float t = std::min(1.0f, static_cast<float>(m_AimFrames) / static_cast<float>(kDragFrames));
-  // The marker reports a carrier when it enters him and loses it when it leaves any carrier,
-  // so a marker that reached the target before it left the ridden carrier shows no target.
-  // Like a player, wiggle: slide off the target for a few frames and back on.
-  if (m_AimFrames > kDragFrames + 6 && m_AimFrames % 12 < 3) drag.x += 40.0f;
-  Queue(static_cast<int>(engine::PointerEvent::Type::Move), DragOrigin() + drag * t);
+  // First a short drag up, so the marker leaves the ridden carrier: it reports a carrier when it
+  // enters him and loses the target when it leaves any.
+  if (m_AimFrames <= kDragFrames) {
+    Queue(static_cast<int>(engine::PointerEvent::Type::Move), DragOrigin() + glm::vec2(0.0f, 10.0f * static_cast<float>(m_AimFrames)));
+    return;
+  }
+  glm::vec2 marker, onTarget;
+  if (!SeeAim(*target, marker, onTarget)) {
+    release(30);
+    return;
+  }
+  if (m_AimFrames == kDragFrames + 1) m_Aim.Begin(m_Pointer);
+  // Like a player whose marker sits on the target with grey dots, wiggle: slide off to the right
+  // for a few frames and back on.
+  if (m_AimFrames > kDragFrames + 10 && m_AimFrames % 12 < 3) onTarget.x += 60.0f;
+  Queue(static_cast<int>(engine::PointerEvent::Type::Move), m_Aim.Next(marker, onTarget));
 }

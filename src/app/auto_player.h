@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/handle.h"
+#include "screen_aim.h"
 
 namespace engine {
 class World;
@@ -27,6 +28,9 @@ class AutoPlayer {
   void Play();
   void Aim();
   NPCController* ChooseTarget() const;
+  // Where the screen shows the aim marker and the target at the marker's height; false when
+  // either is off the screen.
+  bool SeeAim(const NPCController& target, glm::vec2& marker, glm::vec2& onTarget) const;
   void Queue(int type, glm::vec2 pos);
   [[nodiscard]] glm::vec2 DragOrigin() const;
 
@@ -39,4 +43,5 @@ class AutoPlayer {
   int m_Jumps = 0;
   engine::Ref<NPCController> m_Target;
   glm::vec2 m_Pointer{0.0f};
+  ScreenAim m_Aim;
 };

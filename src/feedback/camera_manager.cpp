@@ -29,7 +29,10 @@ void CameraManager::OnCreate() {
 
 void CameraManager::OnStart() { ChangeCamera(CameraType::MainCam); }
 
-void CameraManager::OnDestroy() { m_Instance = nullptr; }
+void CameraManager::OnDestroy() {
+  GetWorld().Tweens().Kill(&m_AimBlend);
+  m_Instance = nullptr;
+}
 
 int CameraManager::CheckCamera(CameraType cameraType) {
   const int value = static_cast<int>(cameraType);
@@ -96,6 +99,33 @@ void CameraManager::ChangeCameraWithBlend(engine::VirtualCamera* virtualCamera, 
 void CameraManager::ChangeCameraWithDefault(engine::VirtualCamera* virtualCamera) {
   if (engine::CameraBrain* brain = m_CamrigBrain.Get()) brain->DefaultBlend = m_DefaultBlend;
   if (virtualCamera) Promote(*virtualCamera);
+}
+
+namespace {
+constexpr glm::vec3 kAimLift{0.0f, 1.6f, 0.6f};  // world units
+constexpr float kAimPitch = 12.0f;              // degrees, on top of the shot's own
+constexpr float kAimBlendSeconds = 0.25f;       // real time
+}  // namespace
+
+void CameraManager::SetAimView(bool aiming) {
+  if (aiming == m_AimView) return;
+  m_AimView = aiming;
+  GetWorld().Tweens().Kill(&m_AimBlend);
+  GetWorld().Tweens().To([this] { return m_AimBlend; },
+                         [this](float v) {
+                           m_AimBlend = v;
+                           ApplyAimView();
+                         },
+                         aiming ? 1.0f : 0.0f, kAimBlendSeconds, {.ease = engine::Ease::InOutSine, .unscaled = true, .target = &m_AimBlend});
+}
+
+void CameraManager::ApplyAimView() {
+  engine::VirtualCamera* cam = VirtualCameras.empty() ? nullptr : VirtualCameras[0].Get();
+  if (!cam) return;
+  engine::Transform& t = cam->GetTransform();
+  if (!m_AimBaseRotation) m_AimBaseRotation = t.LocalRotation();
+  cam->FramingOffset = kAimLift * m_AimBlend;
+  t.SetLocalRotation(*m_AimBaseRotation * glm::angleAxis(glm::radians(kAimPitch * m_AimBlend), glm::vec3(1.0f, 0.0f, 0.0f)));
 }
 
 void CameraManager::SetMainDamping(glm::vec3 damping) {

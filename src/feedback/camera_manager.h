@@ -1,6 +1,7 @@
 #pragma once
 // Switches the game's camera shots by promoting a virtual camera to a priority above every one
 // handed out before; the brain on the main camera blends to it.
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,10 @@ class CameraManager : public engine::Component {
   void ChangeCameraWithDefault(engine::VirtualCamera* virtualCamera);
   // The follow damping of the main shot (x, y, z).
   void SetMainDamping(glm::vec3 damping);
+  // While the player aims, the main shot rises and tips down a little, in real time (the aim
+  // slows game time), so the arc is seen from above its plane and its sideways bend shows.
+  // Idempotent: call it every frame with whether an aim is held.
+  void SetAimView(bool aiming);
   [[nodiscard]] engine::VirtualCamera* CurrentVirtualCamera() const { return m_CurrentVirtualCamera.Get(); }
   [[nodiscard]] int CurrentCameraPriority() const { return m_CurrentCameraPriority; }
 
@@ -47,6 +52,7 @@ class CameraManager : public engine::Component {
   int CheckCamera(CameraType cameraType);
   void Promote(engine::VirtualCamera& cam);
   void ScheduleReturn(CameraType revertCamera, float delay);
+  void ApplyAimView();
 
   static inline CameraManager* m_Instance = nullptr;
   engine::Ref<engine::VirtualCamera> m_CurrentVirtualCamera;
@@ -54,6 +60,9 @@ class CameraManager : public engine::Component {
   int m_CurrentCameraPriority = 0;
   // The blend ChangeCameraWithDefault applies: the brain's own default as the scene set it.
   engine::CameraBlendDefinition m_DefaultBlend;
+  bool m_AimView = false;
+  float m_AimBlend = 0.0f;  // 0: the authored shot, 1: the aim view
+  std::optional<glm::quat> m_AimBaseRotation;
 };
 
 // A tween of a virtual camera's lens field of view.

@@ -46,8 +46,11 @@ engine::GameObject* LevelRoot() {
   return &gm->CurrentLevel->Object();
 }
 
-const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-const glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+// The dots' colours differ in brightness as well as hue, so the lock reads at a glance on any
+// track colour (the dots' dark rim keeps both apart from the ground).
+const glm::vec4 kGreen{0.25f, 1.0f, 0.35f, 1.0f};
+const glm::vec4 kGrey{0.42f, 0.42f, 0.46f, 1.0f};
+const glm::vec4 kRingFree{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
 
@@ -90,7 +93,10 @@ void PlayerController::UpdateSphereScales() {
 
 // ---- Aim and throw -------------------------------------------------------------------------
 
-void PlayerController::OnUpdate() { HandleInput(); }
+void PlayerController::OnUpdate() {
+  HandleInput();
+  if (CameraManager* cm = CameraManager::Instance()) cm->SetAimView(m_InputStarted && IsPlaying() && !m_EndGame);
+}
 
 void PlayerController::HandleInput() {
   if (!IsPlaying() || m_EndGame) return;
@@ -170,15 +176,25 @@ void PlayerController::SetDotsColor(const glm::vec4& color) {
     }
 }
 
+// The marker's ring (not its dark backing) turns green with the dots when a carrier is under it.
+void PlayerController::SetMarkerColor(const glm::vec4& color) {
+  engine::GameObject* marker = m_TargetObject.Get();
+  if (!marker) return;
+  if (engine::Transform* ring = marker->GetTransform().Find("Ring"))
+    if (auto* r = ring->Object().GetComponent<engine::MeshRenderer>()) r->Color = color;
+}
+
 void PlayerController::SetTargetPossiblity(bool isPossible, NPCController* possibleTarget) {
   if (isPossible && possibleTarget && &possibleTarget->Object() != m_LastChild.Get()) {
     m_IfTargetPossible = true;
     m_PossibleTarget = possibleTarget;
     SetDotsColor(kGreen);
+    SetMarkerColor(kGreen);
     return;
   }
   m_IfTargetPossible = false;
   SetDotsColor(kGrey);
+  SetMarkerColor(kRingFree);
   if (m_CheckForCollision) Invoke("FinishFuncs", Time::DeltaTime());
 }
 

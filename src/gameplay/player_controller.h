@@ -117,6 +117,7 @@ class PlayerController : public engine::Component {
   void HandleInput();
   void EndAim();
   void SetDotsColor(const glm::vec4& color);
+  void SetMarkerColor(const glm::vec4& color);
   void SetMoneyText(int value);
   engine::Transform* ChildAt(int index) const;
 

@@ -20,6 +20,7 @@
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
+#include "screen_aim.h"
 
 namespace {
 
@@ -89,15 +90,16 @@ void DieWhileAimingAtCarrier1(GameRig& rig) {
   ASSERT_TRUE(rig.StepUntil([&] { return player.GetTransform().Position().z >= 8.0f; }, 200));
   rig.Press(rig.AimOrigin());
   rig.Step();
-  rig.MoveTo(rig.DragFor({0.0f, 1.0f}));
+  rig.MoveTo(rig.AimOrigin() + glm::vec2(0.0f, 40.0f));
   rig.Step(3);
   NPCController* target = rig.Carrier("Carrier1");
   ASSERT_NE(target, nullptr);
   const size_t mark = rig.TraceMark();
   bool aimed = false;
+  ScreenAim aim;
+  aim.Begin(rig.AimOrigin() + glm::vec2(0.0f, 40.0f));
   for (int i = 0; i < 400 && rig.Events("death", mark).empty(); ++i) {
-    const glm::vec3 d = target->GetTransform().Position() - player.GetTransform().Position();
-    rig.MoveTo(rig.DragFor({d.x, d.z + 0.3f}));
+    rig.SteerOnto(aim, *target);
     if (player.m_IfTargetPossible && player.PossibleTarget() == target) aimed = true;
     if (rig.Events("death", mark).empty()) {
       ASSERT_EQ(engine::Time::TimeScale(), 0.15f) << "the aim is held until she dies";
@@ -245,7 +247,7 @@ TEST(SceneDeathTest, RestartPassesThroughLoadingForOneFrameAndReloadsTheFailedLe
   const size_t beforeAim = rig.TraceMark();
   rig.Press(rig.AimOrigin());
   rig.Step();
-  rig.MoveTo(rig.DragFor({-6.0f, 2.0f}));
+  rig.MoveTo(rig.AimOrigin() + glm::vec2(-120.0f, 40.0f));
   rig.Step(4);
   rig.Release();
   rig.Step(2);

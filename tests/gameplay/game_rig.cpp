@@ -20,6 +20,7 @@
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
+#include "screen_aim.h"
 
 namespace gameplay {
 namespace {
@@ -239,7 +240,20 @@ glm::vec2 GameRig::AimOrigin() const {
   return {static_cast<float>(s.width) * 0.5f, static_cast<float>(s.height) * 0.25f};
 }
 
-glm::vec2 GameRig::DragFor(glm::vec2 offsetXZ) const { return AimOrigin() + offsetXZ / Player().m_ForceMultiplier; }
+glm::vec2 GameRig::ScreenOf(const glm::vec3& world) const {
+  if (auto p = ScreenAim::OnScreen(*m_World, world)) return *p;
+  const auto& s = m_World->GetInput().screen;
+  return {static_cast<float>(s.width) * 0.5f, static_cast<float>(s.height) * 0.5f};
+}
+
+void GameRig::SteerOnto(ScreenAim& aim, const NPCController& target) {
+  const engine::GameObject* marker = Player().m_TargetObject.Get();
+  if (!marker) return;
+  // The carrier at the marker's height, a little ahead of his middle as he walks away.
+  const glm::vec3 m = marker->GetTransform().Position();
+  const glm::vec3 c = target.GetTransform().Position();
+  MoveTo(aim.Next(ScreenOf(m), ScreenOf({c.x, m.y, c.z + 0.3f})));
+}
 
 bool GameRig::AimAndRelease(const std::string& carrier, int maxFrames) {
   engine::Ref<NPCController> target = Carrier(carrier);
@@ -248,13 +262,14 @@ bool GameRig::AimAndRelease(const std::string& carrier, int maxFrames) {
   Step();
   // First clear of every carrier: the marker reports a carrier when it enters him and loses the
   // target when it leaves any, so it must leave the ridden one before it reaches the next.
-  MoveTo(DragFor({0.0f, 1.0f}));
+  MoveTo(AimOrigin() + glm::vec2(0.0f, 40.0f));
   Step(3);
+  ScreenAim aim;
+  aim.Begin(m_Pointer);
   for (int i = 0; i < maxFrames; ++i) {
     NPCController* npc = target.Get();
     if (!npc) break;
-    const glm::vec3 d = npc->GetTransform().Position() - Player().GetTransform().Position();
-    MoveTo(DragFor({d.x, d.z + 0.3f}));
+    SteerOnto(aim, *npc);
     Step();
     if (Player().m_IfTargetPossible && Player().PossibleTarget() == target.Get()) {
       Release();

@@ -39,6 +39,7 @@ class GameManager;
 class PlayerController;
 class NPCController;
 class NPCManager;
+class ScreenAim;
 
 namespace gameplay {
 
@@ -109,13 +110,17 @@ class GameRig {
   void Release();
   // Where a finger starts an aim: mid-screen, low.
   [[nodiscard]] glm::vec2 AimOrigin() const;
-  // The pointer position (after a press at AimOrigin) that puts the aim marker at this world
-  // offset from the player in x and z.
-  [[nodiscard]] glm::vec2 DragFor(glm::vec2 offsetXZ) const;
-  // Presses, drags the marker clear of every carrier, then onto the carrier of the live level
-  // named `carrier`, following him, and releases as soon as the player reports him as the target.
+  // Where the player's camera draws a world point on the rig's screen (pixels, y up, the
+  // pointer's frame); the screen's centre when it is behind the camera.
+  [[nodiscard]] glm::vec2 ScreenOf(const glm::vec3& world) const;
+  // Presses, drags up clear of every carrier, then steers the finger in screen pixels until the
+  // aim marker is drawn over the carrier of the live level named `carrier` (as a person does,
+  // see ScreenAim), following him, and releases as soon as the player reports him as the target.
   // Returns false (with the pointer released) when the marker never reported him.
   bool AimAndRelease(const std::string& carrier, int maxFrames = 90);
+  // One frame's finger move of an aim held on `target`: the pointer goes where `aim` steers the
+  // drawn marker towards the drawn carrier. Does not step.
+  void SteerOnto(ScreenAim& aim, const NPCController& target);
   // AimAndRelease, then steps until she has landed on him.
   bool JumpOnto(const std::string& carrier, int maxFrames = 240);
 

@@ -38,7 +38,7 @@ TEST(SceneRideTest, CarrierFallingUnderHerEndsTheAimAndSetsFallButSheCanJumpOn) 
   ASSERT_FALSE(AnimatorOf(ridden)->GetBool("Fall")) << "the aim must begin before the fall";
   rig.Press(rig.AimOrigin());
   rig.Step();
-  rig.MoveTo(rig.DragFor({-3.0f, 4.0f}));
+  rig.MoveTo(rig.AimOrigin() + glm::vec2(-60.0f, 80.0f));
   ASSERT_TRUE(rig.StepUntil(
       [&] {
         // The aim holds the game in slow motion until the carrier falls.

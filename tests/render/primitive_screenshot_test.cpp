@@ -29,10 +29,11 @@ TEST(PrimitiveMesh, EveryShapeFitsTheUnitCubeAndFacesOutwards) {
     }
     EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4f) << name;
     EXPECT_NEAR(hi.z - lo.z, 1.0f, 1e-4f) << name;
-    const bool flat = kind == engine::PrimitiveMesh::Plane || kind == engine::PrimitiveMesh::Disc;
+    const bool flat = kind == engine::PrimitiveMesh::Plane || kind == engine::PrimitiveMesh::Disc || kind == engine::PrimitiveMesh::Ring;
     EXPECT_NEAR(hi.y - lo.y, flat ? 0.0f : 1.0f, 1e-4f) << name;
     EXPECT_NEAR(hi.y + lo.y, 0.0f, 1e-4f) << name << " is centred";
-    // Counter-clockwise from outside: each triangle's winding agrees with its normals, and for
+    // Clockwise seen from outside in the left-handed world, so cross(b - a, c - a) points out:
+    // each triangle's winding agrees with its normals, and for
     // these convex shapes the normals point away from the centre.
     for (size_t t = 0; t < m.indices.size(); t += 3) {
       ASSERT_LT(std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}), m.vertices.size()) << name;

@@ -207,7 +207,7 @@ TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
   const int total = img.CountDifferent(empty, 0, 0, img.width, img.height);
   const int near = img.CountDifferent(empty, p.x - 90, p.y - 90, p.x + 90, p.y + 90) + img.CountDifferent(empty, t.x - 140, t.y - 70, t.x + 140, t.y + 70);
   EXPECT_EQ(total, near);
-  EXPECT_GT(p.x, t.x) << "world +x is on the screen's left for a camera looking along +z";
+  EXPECT_LT(p.x, t.x) << "world +x is on the screen's right for a camera looking along +z";
 }
 
 TEST(SceneRender, WorldTextReadsLeftToRightFlatOrFacingTheCamera) {

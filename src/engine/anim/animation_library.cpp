@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/euler.h"
 #include "engine/core/log.h"
 #include "engine/serial/resource_store.h"
 
@@ -134,7 +135,7 @@ bool ReadTrack(Reader& r, const json& j, const std::string& at, float length, Bo
   if (j.contains("scale") && !ReadVec3Keys(r, j["scale"], at + "/scale", length, t.scale)) return false;
   if (j.contains("rotation") &&
       !ReadKeys(r, j["rotation"], at + "/rotation", length, t.rotation,
-                [](const glm::vec3& deg) { return glm::normalize(glm::quat(glm::radians(deg))); }))
+                [](const glm::vec3& deg) { return glm::normalize(QuatFromEuler(deg)); }))
     return false;
   return t.Channels() != 0 || r.Fail(at, "a track needs \"position\", \"rotation\" or \"scale\" keys");
 }

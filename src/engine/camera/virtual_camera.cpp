@@ -50,15 +50,16 @@ void VirtualCamera::UpdateCamera(float dt) {
   if (const GameObject* follow = Follow.Get()) {
     const glm::vec3 desired = follow->GetTransform().Position() + FollowOffset;
     if (!m_HasState) {
-      t.SetPosition(desired);
+      t.SetPosition(desired + FramingOffset);
     } else {
       // A new target starts from where it stands, not with a jump the camera must chase.
       const glm::vec3 prev = m_PrevFollow == Follow.Id() ? m_PrevDesired : desired;
-      const glm::vec3 x0 = t.Position();
+      const glm::vec3 x0 = t.Position() - m_AppliedFraming;
       glm::vec3 x;
       for (int i = 0; i < 3; ++i) x[i] = DampTowards(x0[i], prev[i], desired[i], Damping[i], dt);
-      t.SetPosition(x);
+      t.SetPosition(x + FramingOffset);
     }
+    m_AppliedFraming = FramingOffset;
     m_PrevDesired = desired;
     m_PrevFollow = Follow.Id();
     m_HasState = true;

@@ -32,6 +32,9 @@ class VirtualCamera : public Component {
   Ref<GameObject> LookAt;
   glm::vec3 FollowOffset{0.0f};
   glm::vec3 Damping{0.0f};   // seconds per axis, >= 0
+  // World units added after the damping: framing changes (tweened in real time, say) that must
+  // not lag behind the follow, and that the damping never sees.
+  glm::vec3 FramingOffset{0.0f};
   float FieldOfView = 60.0f; // vertical, degrees
 
   void OnEnable() override;
@@ -51,6 +54,7 @@ class VirtualCamera : public Component {
 
  private:
   glm::vec3 m_PrevDesired{0.0f};
+  glm::vec3 m_AppliedFraming{0.0f};
   HandleId m_PrevFollow;
   bool m_HasState = false;
   int m_SeenPriority = 0;

@@ -36,14 +36,18 @@ Camera* Camera::MainCamera() {
   return first;
 }
 
+// The world is left-handed (+x right, +y up, +z into the screen); GL's clip space is met here
+// and nowhere else. View space keeps +z forward, and the projection maps it to GL's depth range
+// of -1..1, so a point at +x of the camera lands right of the screen centre. Triangles that face
+// the camera are clockwise on screen (the renderer sets the front face to match).
 glm::mat4 Camera::Projection(float aspect) const {
-  return glm::perspective(glm::radians(FieldOfView), aspect, Near, Far);
+  return glm::perspectiveLH_NO(glm::radians(FieldOfView), aspect, Near, Far);
 }
 
 glm::mat4 Camera::View() const {
   const Transform& t = GetTransform();
   const glm::vec3 eye = t.Position();
-  return glm::lookAt(eye, eye + t.Forward(), t.Up());
+  return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, int width, int height) const {
@@ -69,6 +73,7 @@ PP_REGISTER_COMPONENT(MeshRenderer) {
   t.Field("Color", &MeshRenderer::Color);
   t.Field("Color2", &MeshRenderer::Color2);
   t.Field("CastShadow", &MeshRenderer::CastShadow);
+  t.Field("Overlay", &MeshRenderer::Overlay);
 }
 
 PP_REGISTER_COMPONENT(Camera) {

@@ -15,15 +15,19 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  // Primitive name: "box", "sphere", "capsule", "cylinder", "plane", "stairs", "cone", "disc".
+  // Primitive name: "box", "sphere", "capsule", "cylinder", "plane", "stairs", "cone", "disc", "ring".
   std::string Mesh = "box";
   // Material name: "lit" (default), "unlit", "money" (carrier body: fill by "_Money"),
-  // "glow" (lit stairs). The renderer maps unknown names to "lit".
+  // "glow" (lit stairs), "outlined" (unlit with a dark rim: reads on any background). The
+  // renderer maps unknown names to "lit".
   std::string Material = "lit";
   glm::vec4 Color{1.0f};
   // Secondary colour some materials use (the filled part of the "money" material).
   glm::vec4 Color2{0.2f, 0.8f, 0.3f, 1.0f};
   bool CastShadow = false;  // draws a soft blob under the object
+  // Drawn after the scene and the world's texts, over both (aim aids the player must see through
+  // whatever stands in front); overlay objects hide one another back to front.
+  bool Overlay = false;
 
   void SetFloat(std::string_view name, float value);
   [[nodiscard]] float GetFloat(std::string_view name, float fallback = 0.0f) const;

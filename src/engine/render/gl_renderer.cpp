@@ -35,6 +35,9 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   m_Scene.Render(world, width, height, static_cast<float>(world.GetTime().realTime));
   m_Canvas.Begin(width, height);
   if (const Camera* cam = Camera::MainCamera()) DrawWorldTexts(world, *cam, m_Canvas, width, height);
+  m_Canvas.End();
+  m_Scene.RenderOverlay();
+  m_Canvas.Begin(width, height);
   if (const UiSystem* ui = world.GetSubsystem<UiSystem>()) m_Canvas.DrawUiList(ui->CollectDrawList());
   for (const auto& overlay : overlays) overlay(m_Canvas);
   m_Canvas.End();

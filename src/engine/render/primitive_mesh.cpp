@@ -29,7 +29,8 @@ class Builder {
     return static_cast<uint16_t>(m_Data.vertices.size() - 1);
   }
   void Triangle(uint16_t a, uint16_t b, uint16_t c) { m_Data.indices.insert(m_Data.indices.end(), {a, b, c}); }
-  // A flat face from corners given counter-clockwise seen from outside (3 or 4 of them).
+  // A flat face from corners given clockwise seen from outside in the left-handed world (3 or 4
+  // of them); the normal is cross(c1 - c0, c2 - c0).
   void Face(std::initializer_list<glm::vec3> corners) {
     const glm::vec3* c = corners.begin();
     const glm::vec3 n = glm::normalize(glm::cross(c[1] - c[0], c[2] - c[0]));
@@ -38,7 +39,7 @@ class Builder {
     for (size_t i = 1; i + 1 < corners.size(); ++i) Triangle(first, static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + i + 1));
   }
   // A (rows+1) x (cols+1) grid of vertices already added from `first`, rows top to bottom,
-  // columns around the y axis counter-clockwise seen from above.
+  // columns around the y axis in the sense of a positive yaw (+z towards +x).
   void Grid(uint16_t first, int rows, int cols) {
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
@@ -168,6 +169,23 @@ MeshData Disc(Detail d) {
   return b.Take();
 }
 
+MeshData Ring(Detail d) {
+  constexpr float kInner = 0.35f;
+  Builder b(d);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  const uint16_t first = b.Vertex(Around(0.0f, kInner, 0.0f), up);
+  b.Vertex(Around(0.0f, 0.5f, 0.0f), up);
+  for (int i = 1; i <= d.segments; ++i) {
+    b.Vertex(Around(b.Angle(i), kInner, 0.0f), up);
+    b.Vertex(Around(b.Angle(i), 0.5f, 0.0f), up);
+    const auto in0 = static_cast<uint16_t>(first + 2 * (i - 1)), out0 = static_cast<uint16_t>(in0 + 1);
+    const auto in1 = static_cast<uint16_t>(in0 + 2), out1 = static_cast<uint16_t>(in0 + 3);
+    b.Triangle(in0, out0, out1);
+    b.Triangle(in0, out1, in1);
+  }
+  return b.Take();
+}
+
 MeshData Box(float bevel) {
   Builder b(kFine);
   BoxFaces(b, bevel);
@@ -175,7 +193,7 @@ MeshData Box(float bevel) {
 }
 
 constexpr std::array<std::string_view, kPrimitiveMeshCount> kNames = {"box", "sphere", "capsule", "cylinder",
-                                                                       "plane", "stairs", "cone", "disc"};
+                                                                       "plane", "stairs", "cone", "disc", "ring"};
 
 }  // namespace
 
@@ -198,6 +216,7 @@ MeshData BuildPrimitive(PrimitiveMesh mesh, bool coarse) {
     case PrimitiveMesh::Stairs: return Box(0.06f);
     case PrimitiveMesh::Cone: return Cone(d);
     case PrimitiveMesh::Disc: return Disc(d);
+    case PrimitiveMesh::Ring: return Ring(d);
   }
   return Box(0.0f);
 }

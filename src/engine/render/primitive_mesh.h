@@ -3,7 +3,7 @@
 // the unit cube centred on the origin and is scaled by its object's transform:
 //   box 1x1x1; sphere of diameter 1; capsule 1 tall and 1 wide; cylinder and cone 1 tall with a
 //   base of diameter 1 (cone apex up); plane 1x1 and disc of diameter 1 lying in XZ at y = 0,
-//   facing +y; stairs: one step, a box whose top edges are bevelled so stacked steps read apart.
+//   facing +y; ring: that disc with its middle open (inner diameter 0.7); stairs: one step, a box whose top edges are bevelled so stacked steps read apart.
 // Capsule vertices carry a cap sign (+1 top half, -1 bottom half) so the vertex shader keeps the
 // ends round under a non-uniform scale: a capsule scaled (0.1, 0.3, 0.1) is a 0.3 tall limb
 // with round ends of radius 0.05, not a stretched sphere.
@@ -14,8 +14,8 @@
 
 namespace engine {
 
-enum class PrimitiveMesh : uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Stairs, Cone, Disc };
-inline constexpr int kPrimitiveMeshCount = 8;
+enum class PrimitiveMesh : uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Stairs, Cone, Disc, Ring };
+inline constexpr int kPrimitiveMeshCount = 9;
 
 struct MeshVertex {
   float position[3];

@@ -20,7 +20,7 @@ namespace engine {
 
 namespace {
 
-enum Material { kLit = 0, kUnlit = 1, kGlow = 2, kMoney = 3 };
+enum Material { kLit = 0, kUnlit = 1, kGlow = 2, kMoney = 3, kOutlined = 4 };
 constexpr float kCoarsePixels = 40.0f;  // radius of the round cross-section on screen below which the coarse mesh is used
 
 struct ParticleInstance {
@@ -56,6 +56,7 @@ struct SceneRenderer::Frame {
   std::array<glm::vec4, 6> planes{};
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;
+  std::vector<DrawItem> overlay;
   struct Caster {
     glm::vec3 centre, half;
   };
@@ -65,6 +66,7 @@ struct SceneRenderer::Frame {
   std::vector<ParticleInstance> particles;
 };
 
+SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() { Release(); }
 
 bool SceneRenderer::Init() {
@@ -133,6 +135,7 @@ int SceneRenderer::MaterialId(const std::string& name) {
   if (name == "money") return kMoney;
   if (name == "unlit") return kUnlit;
   if (name == "glow") return kGlow;
+  if (name == "outlined") return kOutlined;
   if (m_Reported.insert("material:" + name).second) Log::Errorf("renderer: unknown material \"{}\", drawn as \"lit\"", name);
   return kLit;
 }
@@ -179,7 +182,7 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
     const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
     const DrawItem item{mesh, coarse, material == kMoney, depth, inst};
-    (opaque ? f.opaque : f.transparent).push_back(item);
+    (r->Overlay ? f.overlay : opaque ? f.opaque : f.transparent).push_back(item);
   }
 }
 
@@ -271,7 +274,7 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
       bound = &program;
     }
     // Flat shapes are seen from both sides; closed ones only from outside.
-    const bool flat = items[i].mesh == PrimitiveMesh::Plane || items[i].mesh == PrimitiveMesh::Disc;
+    const bool flat = items[i].mesh == PrimitiveMesh::Plane || items[i].mesh == PrimitiveMesh::Disc || items[i].mesh == PrimitiveMesh::Ring;
     if (flat || !cull) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     DrawInstances(items[i].mesh, items[i].coarse, static_cast<int>(j - i), i * sizeof(Instance));
@@ -344,6 +347,31 @@ void SceneRenderer::DrawTransparent(Frame& f) {
   DrawRuns(f, f.transparent, true);
 }
 
+void SceneRenderer::DrawOverlay(Frame& f) {
+  if (f.overlay.empty() || !m_Mesh.Valid() || !m_Money.Valid()) return;
+  // Back to front without the depth test: nothing of the scene hides them, and an object listed
+  // earlier at the same depth (a ring's dark backing) stays under one listed later.
+  std::stable_sort(f.overlay.begin(), f.overlay.end(), [](const DrawItem& a, const DrawItem& b) {
+    return std::round(a.depth * 1000.0f) > std::round(b.depth * 1000.0f);  // to the millimetre
+  });
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  DrawRuns(f, f.overlay, true);
+}
+
+void SceneRenderer::RenderOverlay() {
+  if (!m_Frame || m_Frame->overlay.empty()) return;
+  glViewport(0, 0, m_Frame->width, m_Frame->height);
+  glFrontFace(GL_CW);
+  DrawOverlay(*m_Frame);
+  glBindVertexArray(0);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  gl::CheckError("SceneRenderer::RenderOverlay");
+}
+
 void SceneRenderer::DrawParticles(Frame& f) {
   if (f.particles.empty() || !m_Particle.Valid()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
@@ -365,7 +393,16 @@ void SceneRenderer::DrawParticles(Frame& f) {
 
 void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   m_Stats = {};
-  Frame f;
+  if (!m_Frame) m_Frame = std::make_unique<Frame>();
+  Frame& f = *m_Frame;
+  // Every list keeps its capacity from frame to frame.
+  f.opaque.clear();
+  f.transparent.clear();
+  f.overlay.clear();
+  f.casters.clear();
+  f.receivers.clear();
+  f.shadows.clear();
+  f.particles.clear();
   f.width = std::max(1, width);
   f.height = std::max(1, height);
   f.seconds = seconds;
@@ -395,6 +432,8 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.planes = {vp[3] + vp[0], vp[3] - vp[0], vp[3] + vp[1], vp[3] - vp[1], vp[3] + vp[2], vp[3] - vp[2]};
   for (glm::vec4& p : f.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-6f);
 
+  // Meshes are wound clockwise seen from outside in the left-handed world (see Camera::Projection).
+  glFrontFace(GL_CW);
   Collect(world, f);
   CollectShadows(f);
   CollectParticles(world, f);
@@ -404,6 +443,7 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   DrawTransparent(f);
   DrawParticles(f);
   glBindVertexArray(0);
+  glFrontFace(GL_CCW);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   gl::CheckError("SceneRenderer::Render");

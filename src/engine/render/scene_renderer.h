@@ -14,6 +14,7 @@
 // (box, plane, stairs, cylinder or disc without CastShadow) right below its centre; the disc
 // fades as the object rises and disappears above LightingSettings::shadowMaxHeight.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -51,7 +52,7 @@ struct SceneStats {
 
 class SceneRenderer {
  public:
-  SceneRenderer() = default;
+  SceneRenderer();
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -64,6 +65,10 @@ class SceneRenderer {
   // shadows, transparent meshes, particles. Without a camera only the sky colour is cleared.
   // `seconds` animates the money fill line.
   void Render(World& world, int width, int height, float seconds);
+  // Draws the overlay meshes Render collected (MeshRenderer::Overlay) over what the framebuffer
+  // holds, with the same camera: call after Render and after anything drawn over the scene that
+  // overlays must cover (the world's texts).
+  void RenderOverlay();
 
   [[nodiscard]] const SceneStats& Stats() const { return m_Stats; }
   LightingSettings lighting;
@@ -92,6 +97,7 @@ class SceneRenderer {
   struct Frame;
 
   void Collect(World& world, Frame& f);
+  void DrawOverlay(Frame& f);
   void CollectShadows(Frame& f);
   void CollectParticles(World& world, Frame& f);
   void DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset);
@@ -118,6 +124,7 @@ class SceneRenderer {
   unsigned m_EmptyVao = 0;
   std::unordered_set<std::string> m_Reported;
   SceneStats m_Stats;
+  std::unique_ptr<Frame> m_Frame;  // the last Render's, kept for RenderOverlay
 };
 
 }  // namespace engine

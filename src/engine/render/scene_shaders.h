@@ -54,7 +54,7 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, N.y * 0.5 + 0.5);
   vec3 light = ambient + uLightColor * ndl;
   vec3 rim = uSkyAmbient * (pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.2);
-  vDepth = -(uView * world).z;
+  vDepth = (uView * world).z;  // view space looks along +z
 #ifdef MONEY
   vColor = vec4(light, iColor.a);
   vRim = rim;
@@ -68,6 +68,7 @@ void main() {
   vec3 c = base * light + rim;
   if (material == 1) c = base;
   if (material == 2) c = base * (0.85 + 0.3 * ndl) + base * base * 0.35 + vec3(0.06);
+  if (material == 4) c = base * mix(0.25, 1.0, smoothstep(0.3, 0.6, max(dot(N, V), 0.0)));
   vColor = vec4(c, iColor.a);
 #endif
   gl_Position = uViewProj * world;

@@ -62,7 +62,8 @@ void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int w
   // Flat text: the glyph corners are placed in the object's plane and projected one by one.
   const Transform& tr = t.GetTransform();
   const float worldPerPixel = t.FontSize / static_cast<float>(baked);
-  const glm::vec3 right = tr.Rotation() * glm::vec3(-1.0f, 0.0f, 0.0f) * worldPerPixel;
+  // Reads along the object's +x with +y up, facing a camera that looks along its +z.
+  const glm::vec3 right = tr.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f) * worldPerPixel;
   const glm::vec3 up = tr.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f) * worldPerPixel;
   for (int pass = shadow ? 0 : 1; pass < 2; ++pass)
     for (const GlyphQuad& q : layout.quads) {
@@ -94,7 +95,7 @@ int DrawWorldTexts(World& world, const Camera& camera, Canvas2D& canvas, int wid
   for (const TextMesh* t : texts) {
     if (!t->Enabled() || t->Text.empty() || t->Color.a <= 0.0f || !(t->FontSize > 0.0f)) continue;
     const glm::vec3 pos = t->GetTransform().Position();
-    const float depth = -(view * glm::vec4(pos, 1.0f)).z;
+    const float depth = (view * glm::vec4(pos, 1.0f)).z;  // view space looks along +z
     if (depth <= camera.Near || depth >= camera.Far) continue;
     const float pixels = t->FontSize * focal / depth;
     if (!std::isfinite(pixels) || pixels < kMinPixels) continue;

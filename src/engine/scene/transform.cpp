@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/euler.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -30,8 +31,8 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   m_LocalScale = s;
   MarkDirty();
 }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
-glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_LocalRotation)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(m_LocalRotation); }
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (m_Dirty) {

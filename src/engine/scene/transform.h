@@ -25,6 +25,7 @@ class Transform {
   void SetLocalPosition(const glm::vec3& p);
   void SetLocalRotation(const glm::quat& q);
   void SetLocalScale(const glm::vec3& s);
+  // Degrees, in the order and sense of engine/core/euler.h.
   void SetLocalEulerAngles(const glm::vec3& degrees);
   [[nodiscard]] glm::vec3 LocalEulerAngles() const;
 

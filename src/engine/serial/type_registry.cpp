@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/euler.h"
+
 namespace engine {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -117,7 +119,7 @@ std::string Read(const nlohmann::json& j, glm::quat& out) {
   if (j.is_array() && j.size() == 3) {
     glm::vec3 e;
     if (auto err = Read(j, e); !err.empty()) return err;
-    out = glm::quat(glm::radians(e));
+    out = QuatFromEuler(e);
     return "";
   }
   glm::vec4 v;
