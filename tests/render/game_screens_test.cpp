@@ -143,16 +143,27 @@ TEST(GameScreens, MenuAimStaircaseAndLevelPassed) {
   EXPECT_GT(CountIn(passed, completed->GetComponent<engine::RectTransform>()->ScreenRect(), Whiteish), 500);
 }
 
+void AimRingFollowsTheDrag(rendertest::Gpu& gpu, const std::string& suffix);
+
 // Left is left on the screen: after a drag to the right the white aim ring is drawn right of the
-// rider (she is in the middle of the chase view), after a drag to the left, left of her.
+// rider (she is in the middle of the chase view), after a drag to the left, left of her; at a
+// small and a large phone screen (the frames are kept for review).
 TEST(GameScreens, TheAimRingIsDrawnOnTheSideTheFingerDragged) {
   REQUIRE_GPU(gpu);
-  GameWindow game(*gpu);
+  for (const glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+    ASSERT_TRUE(gpu->platform.SetWindowSize(screen.x, screen.y));
+    AimRingFollowsTheDrag(*gpu, "_" + std::to_string(screen.x) + "x" + std::to_string(screen.y));
+  }
+  ASSERT_TRUE(gpu->platform.SetWindowSize(rendertest::kWidth, rendertest::kHeight));
+}
+
+void AimRingFollowsTheDrag(rendertest::Gpu& gpu, const std::string& suffix) {
+  GameWindow game(gpu);
   game.world.GetSubsystem<engine::UiSystem>()->TapButton("StartButton");
   ASSERT_TRUE(game.StepUntil([&] { return game.State() == GameState::Playing; }, 120));
   game.Step(30);
   auto& input = game.world.GetInput();
-  const glm::ivec2 size = gpu->platform.DrawableSize();
+  const glm::ivec2 size = gpu.platform.DrawableSize();
   const glm::vec2 from(static_cast<float>(size.x) * 0.5f, static_cast<float>(size.y) * 0.3f);
   for (const float sideways : {60.0f, -60.0f}) {
     input.Queue({engine::PointerEvent::Type::Down, from});
@@ -162,17 +173,19 @@ TEST(GameScreens, TheAimRingIsDrawnOnTheSideTheFingerDragged) {
       game.Step(1);
     }
     game.Step(20);  // the aim view settles (real time)
-    const Image img = game.Render(sideways > 0 ? "game_aim_right" : "game_aim_left");
+    const Image img = game.Render((sideways > 0 ? "game_aim_right" : "game_aim_left") + suffix);
+    ASSERT_EQ(img.width, size.x);
     // The ring is the only pure white below the HUD.
     const int below = img.height * 4 / 5;
     const int left = img.CountWhere(0, 0, img.width / 2 - 20, below, Whiteish);
     const int right = img.CountWhere(img.width / 2 + 20, 0, img.width, below, Whiteish);
+    const int enough = 100 * (size.x / 540) * (size.x / 540);
     if (sideways > 0) {
-      EXPECT_GT(right, 100) << "the ring is drawn right of her";
-      EXPECT_LT(left, right / 10) << "and not mirrored to her left";
+      EXPECT_GT(right, enough) << suffix << ": the ring is drawn right of her";
+      EXPECT_LT(left, right / 10) << suffix << ": and not mirrored to her left";
     } else {
-      EXPECT_GT(left, 100) << "the ring is drawn left of her";
-      EXPECT_LT(right, left / 10) << "and not mirrored to her right";
+      EXPECT_GT(left, enough) << suffix << ": the ring is drawn left of her";
+      EXPECT_LT(right, left / 10) << suffix << ": and not mirrored to her right";
     }
     // Back to the middle before letting go, so no jump is thrown.
     input.Queue({engine::PointerEvent::Type::Move, from});
