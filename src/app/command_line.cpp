@@ -1,17 +1,15 @@
 #include "command_line.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/core/from_chars.h"
 
 namespace {
 
 template <typename T>
 bool ParseNumber(const std::string& s, T& out) {
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e;
+  return engine::FromCharsWhole(s, out);
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/from_chars.h"
+
 namespace engine {
 namespace {
 
@@ -45,8 +47,7 @@ std::optional<float> ParseSize(std::string_view v, float current) {
   const bool percent = !v.empty() && v.back() == '%';
   if (percent) v.remove_suffix(1);
   float f = 0.0f;
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-  if (ec != std::errc() || p != v.data() + v.size() || !(f >= 0.0f) || f > 1e6f) return std::nullopt;
+  if (!FromCharsWhole(v, f) || !(f >= 0.0f) || f > 1e6f) return std::nullopt;
   return percent ? current * f / 100.0f : f;
 }
 

@@ -24,7 +24,13 @@ FramePacer::Clock::duration FramePacer::NextWait(Clock::time_point now) {
 
 void FramePacer::Wait() {
   const Clock::duration wait = NextWait(Clock::now());
+#ifdef __EMSCRIPTEN__
+  // The page's animation frames pace the browser build; a sleep there would spin the page's
+  // only thread.
+  (void)wait;
+#else
   if (wait > Clock::duration{0}) std::this_thread::sleep_for(wait);
+#endif
 }
 
 }  // namespace engine
