@@ -46,61 +46,105 @@ void PrintSummary(const RunStats& s, uint64_t seed, const std::filesystem::path&
   std::printf("  save              %s (%s)\n", saved ? "flushed" : "FAILED", engine::PrefsFilePath(dataDir).string().c_str());
 }
 
-int RunHeadless(engine::World& world, const CommandLine& cl, FrameDriver& driver) {
+void RunHeadless(engine::World& world, const CommandLine& cl, FrameDriver& driver) {
   const bool bounded = cl.frames || cl.seconds || cl.levels;
   while (!driver.ShouldStop() && (bounded || driver.Stats().frames < kHeadlessFrameCap)) {
     driver.BeforeStep();
     world.Step(kHeadlessStep);
     driver.AfterStep();
   }
-  return 0;
 }
+
+// One run of the game: the services, the store, the World and the loop driver, from the command
+// line to the summary. Kept on the heap, since in the browser the run outlives RunApp.
+class AppSession {
+ public:
+  explicit AppSession(const CommandLine& cl) : m_Cl(cl) {}
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+  ~AppSession() { TearDown(); }
+
+  // Installs the services and loads the boot scene. 0 when the game can run, else the exit code.
+  int Start() {
+    m_DataDir = m_Cl.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(m_Cl.dataDir);
+    m_Seed = m_Cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(m_Seed);
+    m_Prefs.emplace(engine::PrefsFilePath(m_DataDir));
+    engine::SetPrefs(&*m_Prefs);
+    m_ServicesInstalled = true;
+    engine::InstallEventLogServices(m_DataDir);
+    if (!m_Cl.traceFile.empty() && !engine::Trace::Open(m_Cl.traceFile)) return 2;
+    // The configuration is read before the game scene exists, so the level catalogue can use it.
+    (void)Varnox::Config::Instance();
+    engine::SetRemoteConfigService(std::make_unique<engine::FileRemoteConfig>(RemoteConfigPath(m_Cl, m_DataDir)));
+    engine::RemoteConfigService()->Reload();
+
+    m_World.emplace();
+    m_World->Resources().SetRoot(m_Cl.assetsDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(m_Cl.assetsDir));
+    m_World->GetInput().screen = {m_Cl.width, m_Cl.height, 326.0f};
+    InstallGameSubsystems(*m_World);
+    m_Driver.emplace(*m_World, m_Cl);
+    if (!m_Driver->Open()) return 2;
+    if (!m_World->LoadSceneNow("Boot")) {
+      std::fprintf(stderr, "piggyback: cannot start: the scene \"Boot\" is missing under %s\n", m_World->Resources().Root().string().c_str());
+      return 1;
+    }
+    m_Start = std::chrono::steady_clock::now();
+    return 0;
+  }
+
+  // After the frames: flushes the store (the quit flush point), prints the summary and takes
+  // the services down. Returns the process exit code.
+  int Finish(int exitCode) {
+    m_Driver->Stats().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+    const bool saved = m_Prefs->Save();
+    PrintSummary(m_Driver->Stats(), m_Seed, m_DataDir, saved);
+    if (!saved) exitCode = 1;
+    TearDown();
+    return exitCode;
+  }
+
+  [[nodiscard]] const CommandLine& Cl() const { return m_Cl; }
+  [[nodiscard]] engine::World& World() { return *m_World; }
+  [[nodiscard]] FrameDriver& Driver() { return *m_Driver; }
+  [[nodiscard]] engine::PrefsStore& Prefs() { return *m_Prefs; }
+
+ private:
+  void TearDown() {
+    m_Driver.reset();
+    m_World.reset();
+    if (!m_ServicesInstalled) return;
+    m_ServicesInstalled = false;
+    engine::SetAnalyticsService(nullptr);
+    engine::SetSocialService(nullptr);
+    engine::SetRemoteConfigService(nullptr);
+    engine::Trace::Close();
+    engine::SetPrefs(nullptr);
+    engine::Log::SetEcho(false);
+  }
+
+  const CommandLine m_Cl;  // a copy: the browser's frames run after main() has returned
+  std::filesystem::path m_DataDir;
+  uint64_t m_Seed = 0;
+  std::optional<engine::PrefsStore> m_Prefs;
+  std::optional<engine::World> m_World;
+  std::optional<FrameDriver> m_Driver;
+  std::chrono::steady_clock::time_point m_Start;
+  bool m_ServicesInstalled = false;
+};
 
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
   engine::Log::SetEcho(true);
   if (cl.hasWindowProbe) return CanOpenWindow() ? 0 : 1;
-  const std::filesystem::path dataDir = cl.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(cl.dataDir);
-  const uint64_t seed = cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  engine::Random::InitState(seed);
-
-  engine::PrefsStore prefs(engine::PrefsFilePath(dataDir));
-  engine::SetPrefs(&prefs);
-  engine::InstallEventLogServices(dataDir);
-  if (!cl.traceFile.empty() && !engine::Trace::Open(cl.traceFile)) return 2;
-  // The configuration is read before the game scene exists, so the level catalogue can use it.
-  Varnox::Config::Instance();
-  engine::SetRemoteConfigService(std::make_unique<engine::FileRemoteConfig>(RemoteConfigPath(cl, dataDir)));
-  engine::RemoteConfigService()->Reload();
-
-  int exitCode = 0;
-  {
-    engine::World world;
-    world.Resources().SetRoot(cl.assetsDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(cl.assetsDir));
-    world.GetInput().screen = {cl.width, cl.height, 326.0f};
-    InstallGameSubsystems(world);
-    FrameDriver driver(world, cl);
-    if (!driver.Open()) {
-      exitCode = 2;
-    } else if (!world.LoadSceneNow("Boot")) {
-      std::fprintf(stderr, "piggyback: cannot start: the scene \"Boot\" is missing under %s\n", world.Resources().Root().string().c_str());
-      exitCode = 1;
-    } else {
-      const auto start = std::chrono::steady_clock::now();
-      exitCode = cl.headless ? RunHeadless(world, cl, driver) : RunWindowed(world, cl, driver, prefs);
-      driver.Stats().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      // The store is flushed on quit.
-      const bool saved = prefs.Save();
-      PrintSummary(driver.Stats(), seed, dataDir, saved);
-      if (!saved) exitCode = 1;
-    }
+  auto session = std::make_unique<AppSession>(cl);
+  if (const int failed = session->Start(); failed != 0) return failed;
+  if (cl.headless) {
+    RunHeadless(session->World(), session->Cl(), session->Driver());
+    return session->Finish(0);
   }
-  engine::SetAnalyticsService(nullptr);
-  engine::SetSocialService(nullptr);
-  engine::SetRemoteConfigService(nullptr);
-  engine::Trace::Close();
-  engine::SetPrefs(nullptr);
-  engine::Log::SetEcho(false);
-  return exitCode;
+  AppSession& s = *session;
+  return RunWindowed(s.World(), s.Cl(), s.Driver(), s.Prefs(),
+                     [session = std::shared_ptr<AppSession>(std::move(session))](int exitCode) { return session->Finish(exitCode); });
 }

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "debug_window.h"
+#include "engine/platform/sdl/frame_loop.h"
 #include "engine/platform/sdl/imgui_layer.h"
 #include "engine/platform/sdl/sdl_app_settings.h"
 #include "engine/platform/sdl/sdl_audio.h"
@@ -22,6 +23,10 @@
 #include "engine/services/audio.h"
 #include "engine/services/haptics.h"
 #include "game/game_manager.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/browser_haptics.h"
+#include "engine/platform/web/browser_page.h"
+#endif
 
 namespace {
 
@@ -52,6 +57,133 @@ void PushThroughSdl(engine::InputState& input, const engine::SdlPlatform& platfo
   }
 }
 
+// The windowed game, one frame per call, so that either a loop or the browser can drive it.
+class WindowedGame {
+ public:
+  WindowedGame(engine::World& world, const CommandLine& cl, FrameDriver& driver, engine::PrefsStore& prefs)
+      : m_World(world), m_Cl(cl), m_Driver(driver), m_Prefs(prefs),
+        // Scripted runs (the built-in player, a replay, a screenshot) step at a fixed 1/60 s, so
+        // they play exactly as headless runs do.
+        m_Scripted(cl.autoplay || !cl.replayFile.empty() || !cl.screenshotFile.empty()) {}
+  WindowedGame(const WindowedGame&) = delete;
+  WindowedGame& operator=(const WindowedGame&) = delete;
+
+  // Opens the window, the renderer and the backends; false (with a message) when it cannot.
+  bool Open() {
+    engine::PlatformOptions options;
+    options.width = m_Cl.width;
+    options.height = m_Cl.height;
+    if (!m_Platform.Init(options)) {
+      std::fprintf(stderr, "piggyback: cannot open a window; try --headless\n");
+      return false;
+    }
+    if (!m_Renderer.Init(m_World.Resources().Root() / "fonts")) {
+      std::fprintf(stderr, "piggyback: the renderer could not start\n");
+      m_Platform.Shutdown();
+      return false;
+    }
+    m_Opened = true;
+    auto audio = std::make_unique<engine::SdlAudioService>();
+    audio->Init();
+    engine::SetAudioService(std::move(audio));
+    engine::SetHapticsService(MakeHaptics());
+    engine::SetAppSettingsService(std::make_unique<engine::SdlAppSettings>(m_Platform));
+    GameManager::SetScreenSizeHandler([this](int w, int h) { m_Platform.SetWindowSize(w, h); });
+    KeepSavesInThePage();
+
+    m_ImGui.Init(m_Platform, m_World.Resources().Root() / "fonts" / "DejaVuSans.ttf");
+    if (m_Cl.debugPanel) m_Debug.Toggle();
+    m_ImGui.visible = m_Debug.IsOpen();
+    m_ImGui.panels.push_back([this] { m_Debug.Draw(); });
+    return true;
+  }
+
+  // One frame: input, the game step, drawing. False once the window closed or a stop condition
+  // of the command line holds.
+  bool Frame() {
+    m_Driver.BeforeStep();
+    PushThroughSdl(m_World.GetInput(), m_Platform);
+    const engine::PumpResult r = m_Platform.PumpEvents(m_World.GetInput());
+    if (r.quit) return false;
+    if (r.enteredBackground) m_Prefs.Save();
+    if (r.debugToggle) m_Debug.Toggle();
+    m_ImGui.visible = m_Debug.IsOpen();  // the panel's own close box closes it too
+    const float dt = m_Scripted ? 1.0f / 60.0f : m_Platform.MeasureFrameDelta();
+    m_World.Step(dt);
+    m_Driver.AfterStep();
+    const glm::ivec2 size = m_Platform.DrawableSize();
+    m_Renderer.RenderFrame(m_World, size.x, size.y);
+    m_ImGui.Frame();
+    const bool stop = m_Driver.ShouldStop();
+    if (stop && !m_Cl.screenshotFile.empty() && !m_Renderer.SaveScreenshot(m_Cl.screenshotFile)) m_ExitCode = 1;
+    m_Platform.SwapBuffers();
+    FrameShown(m_Driver.Stats().frames);
+    if (stop) return false;
+    if (!m_Scripted) m_Platform.WaitForNextFrame();
+    return true;
+  }
+
+  // Takes the backends and the window down; returns the exit code of the windowed run.
+  int Close() {
+    if (!m_Opened) return 1;
+    m_Opened = false;
+    GameManager::SetScreenSizeHandler(nullptr);
+    m_Prefs.SetAfterWrite(nullptr);
+    m_ImGui.Shutdown();
+    m_Renderer.Shutdown();
+    engine::SetAudioService(nullptr);
+    engine::SetHapticsService(nullptr);
+    engine::SetAppSettingsService(nullptr);
+    m_Platform.Shutdown();
+    return m_ExitCode;
+  }
+
+ private:
+  static std::unique_ptr<engine::HapticsService> MakeHaptics();
+  void KeepSavesInThePage();
+  static void FrameShown(int64_t frames);
+
+  engine::World& m_World;
+  const CommandLine& m_Cl;
+  FrameDriver& m_Driver;
+  engine::PrefsStore& m_Prefs;
+  const bool m_Scripted;
+  engine::SdlPlatform m_Platform;
+  engine::GlRenderer m_Renderer;
+  engine::ImGuiLayer m_ImGui;
+  DebugWindow m_Debug;
+  bool m_Opened = false;
+  int m_ExitCode = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+
+// The browser has the vibration interface where the device can vibrate.
+std::unique_ptr<engine::HapticsService> WindowedGame::MakeHaptics() { return std::make_unique<engine::BrowserHapticsService>(); }
+
+// The save folder lives in memory; the page's storage (IndexedDB) keeps it across reloads. It is
+// copied there after every save, and the store is saved when the page is hidden, which may be
+// the last moment the page runs at all.
+void WindowedGame::KeepSavesInThePage() {
+  m_Prefs.SetAfterWrite([] { engine::PersistBrowserStorage(); });
+  engine::SetPageHiddenHandler([this] { m_Prefs.Save(); });
+}
+
+void WindowedGame::FrameShown(int64_t frames) { engine::NotifyFrameShown(frames); }
+
+#else
+
+std::unique_ptr<engine::HapticsService> WindowedGame::MakeHaptics() {
+  auto haptics = std::make_unique<engine::SdlHapticsService>();
+  haptics->Init();
+  return haptics;
+}
+
+void WindowedGame::KeepSavesInThePage() {}
+void WindowedGame::FrameShown(int64_t) {}
+
+#endif
+
 }  // namespace
 
 bool CanOpenWindow() {
@@ -63,77 +195,21 @@ bool CanOpenWindow() {
   return ok;
 }
 
-int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver, engine::PrefsStore& prefs) {
-  engine::SdlPlatform platform;
-  engine::PlatformOptions options;
-  options.width = cl.width;
-  options.height = cl.height;
-  // Scripted runs (the built-in player, a replay, a screenshot) step at a fixed 1/60 s, so they
-  // play exactly as headless runs do.
-  const bool scripted = cl.autoplay || !cl.replayFile.empty() || !cl.screenshotFile.empty();
-  if (!platform.Init(options)) {
-    std::fprintf(stderr, "piggyback: cannot open a window; try --headless\n");
-    return 1;
-  }
-  engine::GlRenderer renderer;
-  if (!renderer.Init(world.Resources().Root() / "fonts")) {
-    std::fprintf(stderr, "piggyback: the renderer could not start\n");
-    return 1;
-  }
-  auto audio = std::make_unique<engine::SdlAudioService>();
-  audio->Init();
-  auto previousAudio = engine::SetAudioService(std::move(audio));
-  auto haptics = std::make_unique<engine::SdlHapticsService>();
-  haptics->Init();
-  auto previousHaptics = engine::SetHapticsService(std::move(haptics));
-  auto previousSettings = engine::SetAppSettingsService(std::make_unique<engine::SdlAppSettings>(platform));
-  GameManager::SetScreenSizeHandler([&platform](int w, int h) { platform.SetWindowSize(w, h); });
-
-  engine::ImGuiLayer imgui;
-  imgui.Init(platform, world.Resources().Root() / "fonts" / "DejaVuSans.ttf");
-  DebugWindow debug;
-  if (cl.debugPanel) debug.Toggle();
-  imgui.visible = debug.IsOpen();
-  imgui.panels.push_back([&debug] { debug.Draw(); });
-
-  int exitCode = 0;
-  for (;;) {
-    driver.BeforeStep();
-    PushThroughSdl(world.GetInput(), platform);
-    const engine::PumpResult r = platform.PumpEvents(world.GetInput());
-    if (r.quit) break;
-    if (r.enteredBackground) prefs.Save();
-    if (r.debugToggle) debug.Toggle();
-    imgui.visible = debug.IsOpen();  // the panel's own close box closes it too
-    const float dt = scripted ? 1.0f / 60.0f : platform.MeasureFrameDelta();
-    world.Step(dt);
-    driver.AfterStep();
-    const glm::ivec2 size = platform.DrawableSize();
-    renderer.RenderFrame(world, size.x, size.y);
-    imgui.Frame();
-    const bool stop = driver.ShouldStop();
-    if (stop && !cl.screenshotFile.empty() && !renderer.SaveScreenshot(cl.screenshotFile)) exitCode = 1;
-    platform.SwapBuffers();
-    if (stop) break;
-    if (!scripted) platform.WaitForNextFrame();
-  }
-  GameManager::SetScreenSizeHandler(nullptr);
-  imgui.Shutdown();
-  renderer.Shutdown();
-  engine::SetAudioService(nullptr);
-  engine::SetHapticsService(nullptr);
-  engine::SetAppSettingsService(nullptr);
-  platform.Shutdown();
-  return exitCode;
+int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver, engine::PrefsStore& prefs,
+                std::function<int(int)> finish) {
+  auto game = std::make_shared<WindowedGame>(world, cl, driver, prefs);
+  if (!game->Open()) return finish(1);
+  return engine::RunFrameLoop([game] { return game->Frame(); },
+                              [game, finish = std::move(finish)] { return finish(game->Close()); });
 }
 
 #else
 
 bool CanOpenWindow() { return false; }
 
-int RunWindowed(engine::World&, const CommandLine&, FrameDriver&, engine::PrefsStore&) {
+int RunWindowed(engine::World&, const CommandLine&, FrameDriver&, engine::PrefsStore&, std::function<int(int)> finish) {
   std::fprintf(stderr, "piggyback: this build has no window; run with --headless\n");
-  return 1;
+  return finish(1);
 }
 
 #endif

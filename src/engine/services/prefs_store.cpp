@@ -151,6 +151,7 @@ bool PrefsStore::Save() {
               std::to_string(kMaxFileBytes) + " bytes a load accepts";
   } else if (WriteFile(bytes, problem)) {
     m_Dirty = false;
+    if (m_AfterWrite) m_AfterWrite();
     return true;
   }
   Log::Errorf("Could not save preferences to {}: {}", m_File.string(), problem);

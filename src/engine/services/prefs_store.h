@@ -23,6 +23,7 @@
 // are UTF-8; invalid bytes are replaced by U+FFFD (with one error line), so what is saved is what
 // is read back. Main thread only.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,10 @@ class PrefsStore {
   [[nodiscard]] PrefsOrigin Origin() const { return m_Origin; }
   [[nodiscard]] bool HasUnsavedChanges() const { return m_Dirty; }
 
+  // Called after each Save() that wrote the file (not when there was nothing to write). The
+  // browser build copies the save folder into the page's storage there. Main thread only.
+  void SetAfterWrite(std::function<void()> hook) { m_AfterWrite = std::move(hook); }
+
   [[nodiscard]] std::filesystem::path BackupPath() const;
   [[nodiscard]] std::filesystem::path CorruptPath() const;
 
@@ -82,6 +87,7 @@ class PrefsStore {
   PrefsMap m_Values;
   PrefsOrigin m_Origin = PrefsOrigin::MemoryOnly;
   bool m_Dirty = false;
+  std::function<void()> m_AfterWrite;
 };
 
 // The process-wide store the game reads through. Until SetPrefs is called it is a memory-only
