@@ -99,7 +99,7 @@ function(pp_web_app)
   # runtime stays. IDBFS holds the save; FS is reached from the page for the test and the sync.
   target_link_options(piggyback PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web,node
-    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]" -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString]" -lidbfs.js
     # SDL2 built from source calls two runtime helpers that only emscripten's own SDL2 port
     # pulls in (without them the canvas stays black). Named in a file: '$' does not survive
     # the generator's quoting.

@@ -24,20 +24,29 @@
 #include "engine/services/haptics.h"
 #include "game/game_manager.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <fmt/format.h>
+
+#include <string>
+
 #include "engine/platform/web/browser_haptics.h"
 #include "engine/platform/web/browser_page.h"
+#include "game/registry.h"
 #endif
 
 namespace {
 
 // Scripted pointer events (the built-in player, a replay) go through SDL's own event queue, so a
-// scripted run in a window exercises the same input path as a mouse: window pixels, y down.
+// scripted run in a window exercises the same input path as a mouse: window coordinates, y down.
+// Scripts place events in drawable pixels, which are window coordinates times the pixel ratio
+// on a high-density screen (a browser's devicePixelRatio).
 void PushThroughSdl(engine::InputState& input, const engine::SdlPlatform& platform) {
-  const int height = platform.WindowSize().y;
+  const glm::ivec2 window = platform.WindowSize();
+  const glm::vec2 scale = glm::vec2(platform.DrawableSize()) / glm::max(glm::vec2(window), glm::vec2(1.0f));
   for (const engine::PointerEvent& e : input.TakeQueued()) {
     SDL_Event ev{};
-    const int x = static_cast<int>(e.position.x);
-    const int y = height - 1 - static_cast<int>(e.position.y);
+    const int x = static_cast<int>(e.position.x / scale.x);
+    const int y = window.y - 1 - static_cast<int>(e.position.y / scale.y);
     if (e.type == engine::PointerEvent::Type::Move) {
       ev.type = SDL_MOUSEMOTION;
       ev.motion.windowID = SDL_GetWindowID(platform.Window());
@@ -128,7 +137,7 @@ class WindowedGame {
     if (!m_Opened) return 1;
     m_Opened = false;
     GameManager::SetScreenSizeHandler(nullptr);
-    m_Prefs.SetAfterWrite(nullptr);
+    ForgetThePage();
     m_ImGui.Shutdown();
     m_Renderer.Shutdown();
     engine::SetAudioService(nullptr);
@@ -141,6 +150,7 @@ class WindowedGame {
  private:
   static std::unique_ptr<engine::HapticsService> MakeHaptics();
   void KeepSavesInThePage();
+  static void ForgetThePage();
   static void FrameShown(int64_t frames);
 
   engine::World& m_World;
@@ -169,7 +179,25 @@ void WindowedGame::KeepSavesInThePage() {
   engine::SetPageHiddenHandler([this] { m_Prefs.Save(); });
 }
 
+// The store outlives the window (it is flushed once more on quit, and copied after that save
+// too); only the page's handler, which reaches this object, goes.
+void WindowedGame::ForgetThePage() { engine::SetPageHiddenHandler(nullptr); }
+
 void WindowedGame::FrameShown(int64_t frames) { engine::NotifyFrameShown(frames); }
+
+}  // namespace
+
+// For the page and its tests: the stored level, the coin balance and the game state, as JSON.
+// The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pp_game_status() {
+  static std::string text;
+  const GameManager* gm = GameManager::Instance();
+  text = fmt::format(R"({{"level":{},"coins":{},"state":{}}})", Registry::CurrentLevelNo(), Registry::CoinCount(),
+                     gm ? static_cast<int>(gm->GameState()) : -1);
+  return text.c_str();
+}
+
+namespace {
 
 #else
 
@@ -180,6 +208,7 @@ std::unique_ptr<engine::HapticsService> WindowedGame::MakeHaptics() {
 }
 
 void WindowedGame::KeepSavesInThePage() {}
+void WindowedGame::ForgetThePage() {}
 void WindowedGame::FrameShown(int64_t) {}
 
 #endif
