@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in the developer build and in the sanitizer build
-# (address + undefined), replays the fuzz corpora, and runs the render checks under Xvfb.
+# (address + undefined), replays the fuzz corpora, runs the render checks under Xvfb, and plays
+# the browser build in Chromium (scripts/web_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-pp_install $PP_PACKAGES_BUILD $PP_PACKAGES_DISPLAY $PP_PACKAGES_CHECK
+pp_install $PP_PACKAGES_BUILD $PP_PACKAGES_DISPLAY $PP_PACKAGES_CHECK $PP_PACKAGES_WEB $PP_PACKAGES_BROWSER
 jobs=$(nproc)
 status=0
 summary=()
@@ -29,6 +30,9 @@ if [ -x scripts/fuzz_replay.sh ] && command -v clang++ >/dev/null; then
   echo "== fuzz corpora replay (address + undefined sanitizers)"
   if bash scripts/fuzz_replay.sh; then summary+=("fuzz replay: passed"); else summary+=("fuzz replay: FAILED"); status=1; fi
 fi
+
+echo "== browser build in Chromium"
+if bash scripts/web_test.sh build/dev; then summary+=("browser: passed"); else summary+=("browser: FAILED"); status=1; fi
 
 echo
 echo "== summary"

@@ -37,6 +37,9 @@
     });
   });
 
+  // True while a copy is under way or due (tests wait for it before a reload).
+  Module.ppSyncBusy = function () { return syncing || again; };
+
   Module.ppPersist = function () {
     if (!inBrowser || Module.ppStorageBroken) return;
     if (syncing) { again = true; return; }

@@ -32,6 +32,7 @@
 #include "engine/platform/web/browser_haptics.h"
 #include "engine/platform/web/browser_page.h"
 #include "game/registry.h"
+#include "gameplay/player_controller.h"
 #endif
 
 namespace {
@@ -187,13 +188,15 @@ void WindowedGame::FrameShown(int64_t frames) { engine::NotifyFrameShown(frames)
 
 }  // namespace
 
-// For the page and its tests: the stored level, the coin balance and the game state, as JSON.
-// The text stays valid until the next call.
+// For the page and its tests: the stored level, the coin balance, the game state (-1 before the
+// game scene) and whether an aim has a carrier under its marker, as JSON. The text stays valid
+// until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pp_game_status() {
   static std::string text;
   const GameManager* gm = GameManager::Instance();
-  text = fmt::format(R"({{"level":{},"coins":{},"state":{}}})", Registry::CurrentLevelNo(), Registry::CoinCount(),
-                     gm ? static_cast<int>(gm->GameState()) : -1);
+  const PlayerController* player = PlayerController::Instance();
+  text = fmt::format(R"({{"level":{},"coins":{},"state":{},"target":{}}})", Registry::CurrentLevelNo(), Registry::CoinCount(),
+                     gm ? static_cast<int>(gm->GameState()) : -1, player && player->PossibleTarget() ? "true" : "false");
   return text.c_str();
 }
 
