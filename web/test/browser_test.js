@@ -187,6 +187,25 @@ async function playByTouch(log) {
     const copied = await page.waitForFunction((n) => Module.ppSyncs > n && !Module.ppSyncBusy(), { timeout: 5000, polling: 50 }, syncs)
       .then(() => true, () => false);
     check('hiding the page copies the save to IndexedDB', copied, { syncsBefore: syncs, after: await page.evaluate(() => Module.ppSyncs) });
+
+    // Turned to landscape, the game keeps a portrait column in the middle, drawn at the pixel ratio.
+    await page.setViewport({ ...viewport, width: 640, height: 360 });
+    await sleep(500);
+    const turned = await page.evaluate(() => ({ cssW: Module.canvas.clientWidth, cssH: Module.canvas.clientHeight,
+      left: Module.canvas.offsetLeft, w: Module.canvas.width, h: Module.canvas.height }));
+    check('turned to landscape, a 9:16 column in the middle is drawn at the pixel ratio',
+      turned.cssW === 203 && turned.cssH === 360 && turned.left === 219 && turned.w === 406 && turned.h === 720, turned);
+    await shot(page, 'landscape');
+
+    // A command line the game refuses is shown on the page, with the game's own message.
+    const refusedLog = [];
+    const refused = await browser.newPage();
+    refused.on('console', (m) => refusedLog.push(m.text()));
+    await refused.goto(URL_BASE + '?args=' + encodeURIComponent('--levels many'), { waitUntil: 'load', timeout: 60000 });
+    const shown = await refused.waitForFunction(() => window.ppFailed, { timeout: 30000, polling: 50 }).then(() => refused.evaluate(() => ({
+      text: document.getElementById('status').textContent, visible: getComputedStyle(document.getElementById('loading')).display !== 'none' })), () => null);
+    check('a refused command line is shown on the page with the game\'s message',
+      shown !== null && shown.visible && shown.text.includes('--levels'), shown);
   } finally {
     await browser.close();
   }

@@ -22,6 +22,7 @@ void BrowserFrame(void* arg) {
   auto* loop = static_cast<BrowserLoop*>(arg);
   if (loop->frame()) return;
   emscripten_cancel_main_loop();
+  EM_ASM({ Module.ppLoopRunning = false; });
   const std::unique_ptr<BrowserLoop> owned(loop);
   owned->finished();
 }
@@ -33,6 +34,8 @@ int RunFrameLoop(std::function<bool()> frame, std::function<int()> finished) {
   // 0 fps: the browser's animation frames (requestAnimationFrame) pace the loop. Not simulating
   // an endless loop lets main() return normally; the runtime stays for the callbacks.
   emscripten_set_main_loop_arg(BrowserFrame, loop, 0, false);
+  // The page tells a game that runs from one that stopped before its first frame.
+  EM_ASM({ Module.ppLoopRunning = true; });
   return kLoopContinues;
 }
 
