@@ -77,8 +77,9 @@ async function launch(profile, viewport) {
     protocolTimeout: 120000,
   });
 }
-async function open(browser, args, log) {
+async function open(browser, args, log, setup) {
   const page = await browser.newPage();
+  if (setup) await page.evaluateOnNewDocument(setup);
   page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));
   const url = URL_BASE + (args ? '?args=' + encodeURIComponent(args) : '');
@@ -251,6 +252,27 @@ async function autoplayAndResume(log) {
     await waitForStatus(page, 'state', 0, 15000);
     const restarted = await status(page);
     check('a browser restart resumes them too', restarted.level === nativeLevel && restarted.coins === nativeCoins, restarted);
+    await page.close();
+
+    // When the browser's storage cannot be read, the game plays unsaved, says so, and never
+    // writes over the stored game: it is all there once the storage works again.
+    const brokenLog = [];
+    const broken = await open(browser, '', brokenLog, () => {
+      IDBFactory.prototype.open = function () { throw new Error('storage switched off by the test'); };
+    });
+    await waitForStatus(broken, 'state', 0, 15000);
+    const unsaved = { status: await status(broken), broken: await broken.evaluate(() => Module.ppStorageBroken === true) };
+    await broken.touchscreen.tap(viewport.width / 2, viewport.height / 2);  // a flush point: the level starts
+    await sleep(500);
+    await broken.evaluate(() => { Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange')); });
+    await broken.close();
+    const told = brokenLog.some((l) => l.includes('could not be read') && l.includes('will not be saved'));
+    const healed = await open(browser, '', log);
+    await waitForStatus(healed, 'state', 0, 15000);
+    const kept = await status(healed);
+    check('unreadable browser storage: the game plays unsaved, says so, and the stored game survives',
+      unsaved.broken && told && unsaved.status.level === 1 && kept.level === nativeLevel && kept.coins === nativeCoins, { unsaved, told, kept });
   } finally {
     await browser.close();
   }
