@@ -73,6 +73,9 @@ void NPCManager::UpdateMoneyBar() {
 
 void NPCManager::DecreaseMoney() {
   if (engine::GameObject* row = m_LayoutGroup.Get()) row->SetActive(false);
+  // Each drain pays what leaves the wallet from its own start: a collectible has just raised
+  // m_CurrentMoney, and measuring from the value before it would pay the rise as a loss.
+  m_LastValue = m_CurrentMoney;
   m_DecreaseMoneyTween =
       GetWorld()
           .Tweens()
