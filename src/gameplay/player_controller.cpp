@@ -99,7 +99,8 @@ void PlayerController::OnUpdate() {
 }
 
 void PlayerController::HandleInput() {
-  if (!IsPlaying() || m_EndGame) return;
+  // Dead, she takes no aim: the state stays Playing until the delayed game over.
+  if (!IsPlaying() || m_EndGame || m_Dead) return;
   engine::Animator* anim = GetAnimator();
   if (engine::Input::GetMouseButtonDown(0)) {
     if (GetTransform().ChildCount() < 3) return;  // in the air: the press is lost

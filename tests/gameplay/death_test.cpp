@@ -182,6 +182,41 @@ TEST(SceneDeathTest, KillVolumeKillsHerAndEndsTheAimAtOnce) {
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
 }
 
+TEST(SceneDeathTest, ADeadRiderTakesNoAimAndThrowsNothingWhileTheGameOverIsDue) {
+  GameRig rig;
+  rig.UseFixtureLevels({"KillWall"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_NO_FATAL_FAILURE(DieWhileAimingAtCarrier1(rig));
+  PlayerController& player = rig.Player();
+  const TraceEvent death = rig.Events("death").back();
+  rig.Release();
+  rig.Step();
+
+  // A new press in the second before the game over, dragged onto Carrier1 and released.
+  NPCController* target = rig.Carrier("Carrier1");
+  ASSERT_NE(target, nullptr);
+  engine::Transform& marker = player.m_TargetObject->GetTransform();
+  const glm::vec3 markerAtDeath = marker.LocalPosition();
+  rig.Press(rig.AimOrigin());
+  ScreenAim aim;
+  aim.Begin(rig.AimOrigin());
+  for (int i = 0; i < 30; ++i) {
+    rig.SteerOnto(aim, *target);
+    rig.Step();
+    ASSERT_EQ(engine::Time::TimeScale(), 1.0f) << "no slow motion for the dead";
+    ASSERT_FALSE(player.m_InputStarted);
+    ASSERT_EQ(marker.LocalPosition(), markerAtDeath) << "the aim marker does not follow the finger";
+  }
+  rig.Release();
+  rig.Step();
+  EXPECT_TRUE(rig.Events("throw").empty());
+  EXPECT_FALSE(player.m_IsThrown);
+  ASSERT_TRUE(rig.StepUntilState(GameState::GameOver, 120));
+  EXPECT_NEAR(static_cast<double>(rig.Events("state").back().Frame() - death.Frame()), 60.0, 1.0)
+      << "one second of normal time after the death";
+  EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+}
+
 TEST(SceneDeathTest, RestartPassesThroughLoadingForOneFrameAndReloadsTheFailedLevelClean) {
   GameRig rig;
   rig.UseFixtureLevels({"KillWall"});
