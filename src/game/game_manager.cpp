@@ -43,7 +43,7 @@ void GameManager::OnCreate() {
 
 void GameManager::OnUpdate() {
   if (!FirstUpdate) return;
-  GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex());
+  if (!GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex())) SetLevelLoadError(m_GoToError);
   FirstUpdate = false;
 }
 
@@ -78,23 +78,31 @@ void GameManager::SetGameState(::GameState state) {
 
 void GameManager::ProgressGame() {
   switch (m_GameState) {
-    case ::GameState::MainMenu: SetGameState(::GameState::Playing); break;
+    case ::GameState::MainMenu:
+      // Without a level there is nothing to start: the error stays on screen.
+      if (m_LevelLoadError.empty()) SetGameState(::GameState::Playing);
+      break;
     case ::GameState::Loading: break;
     case ::GameState::Playing: {
       // The state goes first: the pass report and the level-passed panel name the level just done.
       SetGameState(::GameState::LevelPassed);
       const int level = Registry::CurrentLevelNo();
-      Registry::SetCurrentLevelNo(level < std::numeric_limits<int>::max() ? level + 1 : level);
-      Registry::Save();
+      m_NextLevel = PrepareNextLevel(level < std::numeric_limits<int>::max() ? level + 1 : level);
       break;
     }
-    case ::GameState::LevelPassed:
+    case ::GameState::LevelPassed: {
       // A game over scheduled during the level just passed must not end the next one.
       CancelInvoke(kGameOverMethod);
-      // GoTo replaces the passed level only once the next template is usable: a level file the
-      // loader refuses leaves the passed level on screen instead of an empty world in Playing.
-      if (GoTo(Registry::CurrentLevelNo(), -1)) SetGameState(::GameState::Playing);
+      const NextLevel next = m_NextLevel.value_or(NextLevel{Registry::CurrentLevelNo(), -1, ""});
+      if (!next.error.empty()) {
+        SetLevelLoadError(next.error);
+      } else if (GoTo(next.number, next.index)) {
+        SetGameState(::GameState::Playing);
+      } else {
+        SetLevelLoadError(m_GoToError);
+      }
       break;
+    }
     case ::GameState::GameOver: StartRoutine(RestartRoutine()); break;
   }
 }
@@ -105,8 +113,11 @@ engine::Routine GameManager::RestartRoutine() {
   // A second death of the failed life may still have a game over pending: it must not end the
   // reloaded level.
   CancelInvoke(kGameOverMethod);
-  DestroyCurrentLevel();
-  GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex());
+  // GoTo destroys the failed level only once the template to reload is usable.
+  if (!GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex())) {
+    SetLevelLoadError(m_GoToError);
+    co_return;
+  }
   SetGameState(::GameState::Playing);
 }
 
@@ -119,8 +130,17 @@ void GameManager::GameOver() {
 void GameManager::Restart() {
   const int preferred = StoredPreferredIndex();
   CancelInvoke(kGameOverMethod);
-  GoTo(Registry::CurrentLevelNo(), preferred);
+  if (!GoTo(Registry::CurrentLevelNo(), preferred)) {
+    SetLevelLoadError(m_GoToError);
+    return;
+  }
   SetGameState(::GameState::Playing);
+}
+
+void GameManager::SetLevelLoadError(std::string error) {
+  if (error == m_LevelLoadError) return;
+  m_LevelLoadError = std::move(error);
+  if (LevelLoadErrorChanged.HasSubscribers()) LevelLoadErrorChanged.Invoke();
 }
 
 int GameManager::StoredPreferredIndex() {
@@ -212,24 +232,60 @@ void GameManager::RefillRecurringLevels() {
   Varnox::Extensions::Shuffle(m_RecurringLevels);
 }
 
-int GameManager::GetLevelIndex(int levelNumber) {
-  const int64_t index = std::max<int64_t>(int64_t{levelNumber} - 1, 0);
-  if (index < static_cast<int64_t>(m_ActiveLevels.size())) return static_cast<int>(index);
+std::string GameManager::NoTemplateError(int levelNumber) const {
+  // Only an empty catalogue leaves no template to choose (the recurring list refills from it).
+  return fmt::format("Level {}: the level catalogue \"{}\" lists no level to play", levelNumber, LevelInfo);
+}
+
+int GameManager::DrawRecurringLevel() {
   if (m_RecurringLevels.empty()) RefillRecurringLevels();
   if (m_RecurringLevels.empty()) return -1;
   const int drawn = m_RecurringLevels.back();
   m_RecurringLevels.pop_back();
+  return drawn;
+}
+
+int GameManager::GetLevelIndex(int levelNumber) {
+  const int64_t index = std::max<int64_t>(int64_t{levelNumber} - 1, 0);
+  if (index < static_cast<int64_t>(m_ActiveLevels.size())) return static_cast<int>(index);
+  const int drawn = DrawRecurringLevel();
+  if (drawn < 0) return -1;
   Registry::SetExtendedLevelLastIndex(drawn);
   Registry::Save();
   return drawn;
 }
 
+GameManager::NextLevel GameManager::PrepareNextLevel(int levelNumber) {
+  NextLevel next{levelNumber, -1, ""};
+  const bool recurring = int64_t{levelNumber} > static_cast<int64_t>(m_ActiveLevels.size());
+  next.index = recurring ? DrawRecurringLevel() : std::max(levelNumber, 1) - 1;
+  if (next.index < 0) {
+    next.error = NoTemplateError(levelNumber);
+  } else if (!FindLevelTemplate(m_ActiveLevels[static_cast<size_t>(next.index)])) {
+    next.error = fmt::format("Level {}: {}", levelNumber, m_GoToError);
+  }
+  if (!next.error.empty()) {
+    // Storing the raised number would make every later launch start on a level it cannot load.
+    engine::Log::Errorf("GameManager: level {} cannot be loaded; level {} stays the stored level", levelNumber,
+                        Registry::CurrentLevelNo());
+    return next;
+  }
+  Registry::SetCurrentLevelNo(levelNumber);
+  if (recurring) Registry::SetExtendedLevelLastIndex(next.index);
+  Registry::Save();
+  return next;
+}
+
 std::shared_ptr<const engine::ObjectTemplate> GameManager::FindLevelTemplate(const std::string& path) {
   if (const auto it = m_LevelTemplateCache.find(path); it != m_LevelTemplateCache.end()) return it->second;
   auto loaded = GetWorld().Resources().LoadTemplate(path);
-  if (!loaded) return nullptr;
+  if (!loaded) {
+    m_GoToError = GetWorld().Resources().LastError();
+    return nullptr;
+  }
   if (loaded->IsScene()) {
-    engine::Log::Errorf("{}: a scene, not an object template; it cannot be a level", loaded->File());
+    m_GoToError = loaded->File() + ": a scene, not an object template; it cannot be a level";
+    engine::Log::Error(m_GoToError);
     return nullptr;
   }
   m_LevelTemplateCache.emplace(path, loaded);
@@ -245,22 +301,29 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
   const int count = static_cast<int>(m_ActiveLevels.size());
   const int index =
       preferredLevelIndex >= 0 && preferredLevelIndex < count ? preferredLevelIndex : GetLevelIndex(levelNumber);
-  if (index < 0 || index >= count) return false;
+  if (index < 0 || index >= count) {
+    m_GoToError = NoTemplateError(levelNumber);
+    return false;
+  }
   const std::string& path = m_ActiveLevels[static_cast<size_t>(index)];
   // Found before anything is destroyed: a missing template leaves the current level in place.
   const auto levelTemplate = FindLevelTemplate(path);
   if (!levelTemplate) {
     engine::Log::Errorf("GameManager: level {} has no usable template at \"{}\"; the current level stays", levelNumber,
                         path);
+    m_GoToError = fmt::format("Level {}: {}", levelNumber, m_GoToError);
     return false;
   }
   DestroyCurrentLevel();
   engine::GameObject* root = levelTemplate->Instantiate(GetWorld());
   if (!root) {
     engine::Log::Errorf("GameManager: the template \"{}\" of level {} could not be built", path, levelNumber);
+    m_GoToError = fmt::format("Level {}: the template \"{}\" could not be built", levelNumber, path);
     return false;
   }
   Registry::SetCurrentLevelNo(levelNumber);
+  m_NextLevel.reset();
+  SetLevelLoadError("");
   CurrentLevel = root->GetComponent<::Level>();
   if (engine::Trace::IsOpen())
     engine::Trace::Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});

@@ -60,6 +60,8 @@ class GameManager : public engine::Component {
   engine::Event<> LevelLoaded;
   // Raised after each change of CoinCount made here and after each level load.
   engine::Event<> OnCoinUpdated;
+  // Raised when LevelLoadError() changes.
+  engine::Event<> LevelLoadErrorChanged;
 
   static inline std::function<void()> PlayerResetHook;
 
@@ -77,10 +79,12 @@ class GameManager : public engine::Component {
   static void SetResolution(int width, int height);
   static void SetScreenSizeHandler(std::function<void(int width, int height)> handler);
 
-  // One step on from the current state: MainMenu -> Playing; Playing -> LevelPassed (then the
-  // stored level number rises by one and is flushed); LevelPassed -> the next level and Playing
-  // (a next level whose template is refused leaves the passed level and the state as they are);
-  // GameOver -> the restart routine (Loading for one frame, the same level again, Playing).
+  // One step on from the current state: MainMenu -> Playing (not while LevelLoadError() is set:
+  // there is no level to play); Playing -> LevelPassed, then the next level's template is chosen
+  // (drawing a recurring one) and, when it loads, the raised level number (and the draw) are
+  // stored and flushed; LevelPassed -> the next level and Playing; GameOver -> the restart
+  // routine (Loading for one frame, the same level again, Playing). A level that cannot be
+  // loaded sets LevelLoadError() and leaves the state and the level on screen as they are.
   void ProgressGame();
   // Schedules GameOver one second of game time from now. Every path that starts a level again
   // (the restart routine, the next level, Restart) cancels a pending one, so a game over due from
@@ -88,7 +92,8 @@ class GameManager : public engine::Component {
   void GameOverAfterASecond();
   // Playing becomes GameOver; any other state is left alone.
   void GameOver();
-  // Reloads the current level at once and sets Playing (the debug panel's restart).
+  // Reloads the current level at once and sets Playing (the debug panel's restart); a level
+  // that cannot be loaded sets LevelLoadError() instead.
   void Restart();
   void UpdateCoins(int coins, bool updateRegistry);
   // Adds coinDiff unless the balance would fall below 0 or leave the 32-bit range.
@@ -101,7 +106,12 @@ class GameManager : public engine::Component {
   [[nodiscard]] int GetLevelIndex(int levelNumber);
   // Loads a level: preferredLevelIndex (when inside the catalogue) or the level number chooses
   // the template. An unusable index or a missing template changes nothing and returns false.
+  // A load clears LevelLoadError().
   bool GoTo(int levelNumber, int preferredLevelIndex);
+  // Why the game has no level it can go on with: set when the level to play at launch, the
+  // next level after a pass or the level of a restart cannot be loaded ("Level 2: <file>:
+  // <problem>"); empty otherwise.
+  [[nodiscard]] const std::string& LevelLoadError() const { return m_LevelLoadError; }
 
   // "Levels/Level007" for 7.
   [[nodiscard]] static std::string LevelPath(int levelNumber);
@@ -120,9 +130,20 @@ class GameManager : public engine::Component {
   engine::Routine RestartRoutine();
   void DestroyCurrentLevel();
   void RefillRecurringLevels();
+  // The level a pass leads to: its number, its template index, and why it cannot be loaded
+  // ("" when it can).
+  struct NextLevel {
+    int number = 0;
+    int index = -1;
+    std::string error;
+  };
+  [[nodiscard]] NextLevel PrepareNextLevel(int levelNumber);
+  [[nodiscard]] int DrawRecurringLevel();
+  [[nodiscard]] std::string NoTemplateError(int levelNumber) const;
   [[nodiscard]] std::shared_ptr<const engine::ObjectTemplate> FindLevelTemplate(const std::string& path);
   [[nodiscard]] static int StoredPreferredIndex();
   [[nodiscard]] int ReadLevelCount() const;
+  void SetLevelLoadError(std::string error);
 
   bool m_LoopAllLevels = true;
   int m_LoopStartLevel = 1;
@@ -136,4 +157,7 @@ class GameManager : public engine::Component {
   static inline std::function<void(int, int)> m_ScreenSizeHandler;
   int m_LevelCount = 0;
   bool m_LoopStartReported = false;
+  std::optional<NextLevel> m_NextLevel;  // chosen at the last pass, loaded by the next tap
+  std::string m_GoToError;               // why the last GoTo failed
+  std::string m_LevelLoadError;
 };

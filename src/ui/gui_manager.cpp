@@ -1,5 +1,7 @@
 #include "ui/gui_manager.h"
 
+#include <string>
+
 #include "engine/core/composite_format.h"
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
@@ -21,6 +23,10 @@ GameState CurrentState() {
   GameManager* gm = GameManager::Instance();
   return gm ? gm->GameState() : GameState::MainMenu;
 }
+std::string LevelLoadError() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->LevelLoadError() : std::string();
+}
 }  // namespace
 
 void GuiManager::OnCreate() { m_Instance = this; }
@@ -31,24 +37,32 @@ void GuiManager::OnStart() {
   if (::SettingsPanel* s = SettingsPanel.Get()) s->InitPanel();
   if (GameManager* gm = GameManager::Instance()) {
     gm->GameStateChanged.Add([this](GameState s) { OnGameStateChanged(s); }, this);
+    gm->LevelLoadErrorChanged.Add([this] { RefreshMainUI(); }, this);
     m_Subscribed = true;
   }
 }
 
 void GuiManager::OnDestroy() {
   if (m_Subscribed)
-    if (GameManager* gm = GameManager::Instance()) gm->GameStateChanged.RemoveOwner(this);
+    if (GameManager* gm = GameManager::Instance()) {
+      gm->GameStateChanged.RemoveOwner(this);
+      gm->LevelLoadErrorChanged.RemoveOwner(this);
+    }
   if (m_Instance == this) m_Instance = nullptr;
 }
 
 void GuiManager::RefreshMainUI() {
   const GameState state = CurrentState();
+  const std::string error = LevelLoadError();
+  const bool ok = error.empty();
   if (engine::Label* text = LevelText.Get()) text->Text = engine::CompositeFormat("LEVEL {0:D2}", Registry::CurrentLevelNo());
-  Show(MainMenuPanel.Get(), state == GameState::MainMenu);
-  Show(PlayPanel.Get(), state == GameState::Playing);
-  Show(LevelPassedPanel.Get(), state == GameState::LevelPassed);
-  Show(GameoverPanel.Get(), state == GameState::GameOver);
-  Show(SettingsButton.Get(), state == GameState::MainMenu || state == GameState::LevelPassed || state == GameState::GameOver);
+  if (engine::Label* text = LevelErrorText.Get()) text->Text = error;
+  Show(LevelErrorPanel.Get(), !ok);
+  Show(MainMenuPanel.Get(), ok && state == GameState::MainMenu);
+  Show(PlayPanel.Get(), ok && state == GameState::Playing);
+  Show(LevelPassedPanel.Get(), ok && state == GameState::LevelPassed);
+  Show(GameoverPanel.Get(), ok && state == GameState::GameOver);
+  Show(SettingsButton.Get(), ok && (state == GameState::MainMenu || state == GameState::LevelPassed || state == GameState::GameOver));
 }
 
 void GuiManager::OnGameStateChanged(GameState state) {
@@ -110,6 +124,8 @@ PP_REGISTER_COMPONENT(GuiManager) {
   t.Field("GameoverPanel", &GuiManager::GameoverPanel);
   t.Field("SettingsPanel", &GuiManager::SettingsPanel);
   t.Field("SettingsButton", &GuiManager::SettingsButton);
+  t.Field("LevelErrorPanel", &GuiManager::LevelErrorPanel);
+  t.Field("LevelErrorText", &GuiManager::LevelErrorText);
   t.Method("OnMainMenuStartClicked", &GuiManager::OnMainMenuStartClicked);
   t.Method("OnGameOverRestartClicked", &GuiManager::OnGameOverRestartClicked);
   t.Method("OnLevelPassedClicked", &GuiManager::OnLevelPassedClicked);

@@ -1,7 +1,8 @@
 #pragma once
 // The screen-space UI controller: shows the panel of the current game state, keeps the level
 // label, forwards the three panel buttons to GameManager::ProgressGame, opens and closes the
-// settings panel and hands the ending's payouts to the play panel's flying dollar sign.
+// settings panel and hands the ending's payouts to the play panel's flying dollar sign. While the
+// game manager reports a level it cannot load, the error panel replaces every other panel.
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 
@@ -29,6 +30,9 @@ class GuiManager : public engine::Component {
   engine::Ref<::GameoverPanel> GameoverPanel;
   engine::Ref<::SettingsPanel> SettingsPanel;
   engine::Ref<engine::RectTransform> SettingsButton;
+  // The panel that says why no level can be played, and its label for the message.
+  engine::Ref<engine::RectTransform> LevelErrorPanel;
+  engine::Ref<engine::Label> LevelErrorText;
 
   void RefreshMainUI();
   void OnGameStateChanged(GameState state);

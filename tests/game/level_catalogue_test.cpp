@@ -240,6 +240,9 @@ TEST_F(LevelCatalogueTest, AnUnusableLevelInfoLeavesAnEmptyCatalogueAndLoadsNoth
   EXPECT_EQ(resets, 0);
   EXPECT_EQ(gm.GameState(), GameState::MainMenu);
   EXPECT_EQ(cap.Errors().size(), 2u);
+  EXPECT_NE(gm.LevelLoadError().find("\"LevelInfo\" lists no level"), std::string::npos) << gm.LevelLoadError();
+  gm.ProgressGame();
+  EXPECT_EQ(gm.GameState(), GameState::MainMenu) << "nothing to play";
 }
 
 TEST(LevelInfoTest, RefusesWhatIsNoLevelCountWithTheFileAndMember) {

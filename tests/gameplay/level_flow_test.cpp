@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/game_manager.h"
 #include "game/level.h"
 #include "game/registry.h"
 #include "gameplay/game_rig.h"
 #include "gameplay/player_controller.h"
+#include "ui/gui_manager.h"
 
 namespace {
 
@@ -72,15 +75,17 @@ TEST(SceneLevelsTest, RelaunchResumesTheStoredLevelAndItsRecurringTemplate) {
   ASSERT_TRUE(rig.Tap("StartButton"));
   ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
 
-  // Closed on the level-passed panel: the next launch plays level 4, the first recurring one.
+  // Closed on the level-passed panel: the pass drew level 4's template and stored it with the
+  // raised level number, so the next launch plays that template again and draws nothing.
+  const int drawn = Registry::ExtendedLevelLastIndex();
+  ASSERT_GE(drawn, 1) << "choose another seed: template 0 is never resumed by its stored index";
   ASSERT_TRUE(rig.Relaunch());
   const auto firstLoad = rig.Events("level_loaded");
   ASSERT_FALSE(firstLoad.empty());
   EXPECT_EQ(firstLoad.back().Num("level"), 4);
-  const int drawn = static_cast<int>(firstLoad.back().Num("index"));
-  ASSERT_GE(drawn, 1) << "choose another seed: template 0 is never resumed by its stored index";
+  EXPECT_EQ(firstLoad.back().Num("index"), drawn);
   EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
-  EXPECT_EQ(rig.Manager().RecurringLevels().size(), 2u);
+  EXPECT_TRUE(rig.Manager().RecurringLevels().empty());
 
   // Closed again before playing it: the same template, found by the stored index, with no draw.
   const size_t mark = rig.TraceMark();
@@ -103,7 +108,45 @@ TEST(SceneLevelsTest, RelaunchResumesTheStoredLevelAndItsRecurringTemplate) {
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
 }
 
-TEST(SceneLevelsTest, WalletOfZeroOrLessIsRefusedByTheLoaderAndNothingChanges) {
+// The panel that says a level cannot be loaded: shown, with its text, and nothing else of the
+// game's panels over or under it takes a tap.
+std::string ShownLoadError() {
+  GuiManager* gui = GuiManager::Instance();
+  if (!gui || !gui->LevelErrorPanel || !gui->LevelErrorPanel->Object().ActiveInHierarchy()) return "";
+  return gui->LevelErrorText ? gui->LevelErrorText->Text : "(no text)";
+}
+
+TEST(SceneLevelsTest, AMissingFirstLevelStaysOnTheErrorPanelAndNeverPlays) {
+  GameRig rig;
+  rig.WriteLevel(2, GameRig::FixtureText("QuickLevel"));
+  rig.WriteLevelInfo(2);  // Level001 is missing
+  ASSERT_TRUE(rig.LaunchScene());
+  rig.Step(3);
+  EXPECT_EQ(rig.State(), GameState::MainMenu);
+  EXPECT_FALSE(rig.Manager().CurrentLevel);
+  const std::string shown = ShownLoadError();
+  EXPECT_NE(shown.find("Level001"), std::string::npos) << "the panel names the file: " << shown;
+  EXPECT_NE(shown.find("file not found"), std::string::npos) << "and the problem: " << shown;
+
+  // Nothing starts the level: the start button is gone, and the game manager refuses to play
+  // nothing whoever asks (the debug panel's progress and restart included).
+  EXPECT_FALSE(rig.Tap("StartButton"));
+  rig.Press(rig.AimOrigin());
+  rig.Step();
+  rig.Release();
+  rig.Step();
+  rig.Manager().ProgressGame();
+  rig.Manager().Restart();
+  rig.Step(30);
+  EXPECT_EQ(rig.State(), GameState::MainMenu);
+  EXPECT_EQ(rig.Events("state").size(), 1u) << "only the MainMenu of the start";
+  EXPECT_TRUE(rig.Analytics().events.empty());
+  EXPECT_EQ(ShownLoadError(), shown);
+  EXPECT_TRUE(rig.Events("saved").empty()) << "nothing was written";
+  EXPECT_EQ(Registry::CurrentLevelNo(), 1);
+}
+
+TEST(SceneLevelsTest, ANextLevelTheLoaderRefusesKeepsThePassedLevelStoredAndShowsTheError) {
   for (const float wallet : {0.0f, -5.0f}) {
     SCOPED_TRACE("wallet " + std::to_string(wallet));
     GameRig rig;
@@ -113,6 +156,10 @@ TEST(SceneLevelsTest, WalletOfZeroOrLessIsRefusedByTheLoaderAndNothingChanges) {
     ASSERT_TRUE(rig.Launch());
     ASSERT_TRUE(rig.Tap("StartButton"));
     ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
+    // Level 2 cannot be played, so the pass does not store it as the level to play: a relaunch
+    // would find nothing it can load.
+    EXPECT_EQ(Registry::CurrentLevelNo(), 1);
+    EXPECT_FALSE(rig.Prefs().HasUnsavedChanges());
     engine::Ref<Level> passed = rig.Manager().CurrentLevel;
     engine::Ref<engine::GameObject> ridden = rig.Player().LastChild();
     const int coins = Registry::CoinCount();
@@ -126,15 +173,26 @@ TEST(SceneLevelsTest, WalletOfZeroOrLessIsRefusedByTheLoaderAndNothingChanges) {
     EXPECT_NE(refusal.find("Levels/Level002.json"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("m_TotalMoney"), std::string::npos) << refusal;
     EXPECT_NE(refusal.find("above 0"), std::string::npos) << refusal;
+    const std::string shown = ShownLoadError();
+    EXPECT_NE(shown.find("Level002.json"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("m_TotalMoney must be above 0"), std::string::npos) << shown;
+    EXPECT_FALSE(rig.Tap("ContinueButton")) << "the error panel replaces the level-passed panel";
     // The template is refused as a whole: no level is built and nothing is destroyed or stored.
     EXPECT_TRUE(rig.Events("level_loaded", mark).empty());
     EXPECT_EQ(rig.State(), GameState::LevelPassed) << "the tap moved nothing on";
     EXPECT_EQ(rig.Manager().CurrentLevel.Get(), passed.Get());
     EXPECT_TRUE(passed) << "the level on screen stays";
-    EXPECT_EQ(Registry::CurrentLevelNo(), 2);
+    EXPECT_EQ(Registry::CurrentLevelNo(), 1);
     EXPECT_EQ(Registry::CoinCount(), coins);
     EXPECT_TRUE(ridden) << "the player was not reset";
     EXPECT_EQ(rig.Player().LastChild(), ridden.Get());
+
+    // The save still names a level that loads: the next launch plays level 1 again.
+    ASSERT_TRUE(rig.Relaunch());
+    EXPECT_EQ(rig.State(), GameState::MainMenu);
+    EXPECT_EQ(rig.Events("level_loaded").back().Num("level"), 1);
+    EXPECT_EQ(ShownLoadError(), "");
+    EXPECT_EQ(Registry::CoinCount(), coins);
   }
 }
 

@@ -43,26 +43,24 @@ std::optional<std::string> ResourceStore::ReadText(const std::string& path, std:
 std::shared_ptr<const ObjectTemplate> ResourceStore::LoadTemplate(const std::string& path) {
   if (auto it = m_Cache.find(path); it != m_Cache.end()) return it->second;
   const std::string file = Resolve(path).string();
-  if (std::find(m_Loading.begin(), m_Loading.end(), path) != m_Loading.end()) {
-    Log::Errorf("{}: the template contains an instance of itself", file);
-    return nullptr;
-  }
+  if (std::find(m_Loading.begin(), m_Loading.end(), path) != m_Loading.end())
+    return Fail(file + ": the template contains an instance of itself");
   std::string error;
   auto text = ReadText(path, &error);
-  if (!text) {
-    Log::Errorf("{}: {}", file, error);
-    return nullptr;
-  }
+  if (!text) return Fail(file + ": " + error);
   m_Loading.push_back(path);
   auto tpl = ObjectTemplate::Parse(*text, file, this, error);
   m_Loading.pop_back();
-  if (!tpl) {
-    Log::Error(error);
-    return nullptr;
-  }
+  if (!tpl) return Fail(error);
   ++m_Loads;
   m_Cache.emplace(path, tpl);
   return tpl;
+}
+
+std::nullptr_t ResourceStore::Fail(std::string message) {
+  Log::Error(message);
+  m_LastError = std::move(message);
+  return nullptr;
 }
 
 }  // namespace engine

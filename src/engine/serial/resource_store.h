@@ -2,6 +2,7 @@
 // Loads assets by path below a root folder ("Levels/Level001" -> <root>/Levels/Level001.json)
 // and keeps every parsed template for the rest of the run. A failed load logs one error naming
 // the file, the JSON path and the problem, returns null, and is retried on the next request.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,15 +26,22 @@ class ResourceStore {
   std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr) const;
   [[nodiscard]] std::filesystem::path Resolve(const std::string& path) const;
   [[nodiscard]] size_t LoadCount() const { return m_Loads; }
+  // The message of the last load that failed (file, JSON path and problem, as logged); empty
+  // until one fails. A later success does not clear it.
+  [[nodiscard]] const std::string& LastError() const { return m_LastError; }
 
   // The asset folder used when none is given: $PP_ASSETS_DIR, else ./assets next to the binary.
   static std::filesystem::path DefaultRoot();
 
  private:
+  // Logs the message, keeps it as LastError() and gives the null of a failed load.
+  std::nullptr_t Fail(std::string message);
+
   std::filesystem::path m_Root;
   std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> m_Cache;
   std::vector<std::string> m_Loading;  // paths being parsed: a template that contains itself is refused
   size_t m_Loads = 0;
+  std::string m_LastError;
 };
 
 }  // namespace engine
