@@ -43,7 +43,8 @@ void GameManager::OnCreate() {
 
 void GameManager::OnUpdate() {
   if (!FirstUpdate) return;
-  if (!GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex())) SetLevelLoadError(m_GoToError);
+  const int level = Registry::CurrentLevelNo();
+  if (!GoTo(level, StoredPreferredIndex(level))) SetLevelLoadError(m_GoToError);
   FirstUpdate = false;
 }
 
@@ -114,7 +115,8 @@ engine::Routine GameManager::RestartRoutine() {
   // reloaded level.
   CancelInvoke(kGameOverMethod);
   // GoTo destroys the failed level only once the template to reload is usable.
-  if (!GoTo(Registry::CurrentLevelNo(), StoredPreferredIndex())) {
+  const int level = Registry::CurrentLevelNo();
+  if (!GoTo(level, StoredPreferredIndex(level))) {
     SetLevelLoadError(m_GoToError);
     co_return;
   }
@@ -128,9 +130,10 @@ void GameManager::GameOver() {
 }
 
 void GameManager::Restart() {
-  const int preferred = StoredPreferredIndex();
+  const int level = Registry::CurrentLevelNo();
+  const int preferred = StoredPreferredIndex(level);
   CancelInvoke(kGameOverMethod);
-  if (!GoTo(Registry::CurrentLevelNo(), preferred)) {
+  if (!GoTo(level, preferred)) {
     SetLevelLoadError(m_GoToError);
     return;
   }
@@ -143,9 +146,10 @@ void GameManager::SetLevelLoadError(std::string error) {
   if (LevelLoadErrorChanged.HasSubscribers()) LevelLoadErrorChanged.Invoke();
 }
 
-int GameManager::StoredPreferredIndex() {
+int GameManager::StoredPreferredIndex(int levelNumber) const {
+  if (int64_t{levelNumber} <= static_cast<int64_t>(m_ActiveLevels.size())) return -1;
   const int stored = Registry::ExtendedLevelLastIndex();
-  return stored >= 1 ? stored : -1;
+  return stored >= 0 ? stored : -1;
 }
 
 // ---- coins ----

@@ -141,7 +141,9 @@ class GameManager : public engine::Component {
   [[nodiscard]] int DrawRecurringLevel();
   [[nodiscard]] std::string NoTemplateError(int levelNumber) const;
   [[nodiscard]] std::shared_ptr<const engine::ObjectTemplate> FindLevelTemplate(const std::string& path);
-  [[nodiscard]] static int StoredPreferredIndex();
+  // The stored recurring template for a level past the catalogue (any index, 0 included: every
+  // draw is stored), or -1: inside the catalogue the level number chooses.
+  [[nodiscard]] int StoredPreferredIndex(int levelNumber) const;
   [[nodiscard]] int ReadLevelCount() const;
   void SetLevelLoadError(std::string error);
 

@@ -6,7 +6,8 @@
 //
 //   key                         kind                 default
 //   CurrentLevelKey             int                  1       (1-based level being played)
-//   ExtendedLevelLastIndexKey   int                  0       (0-based recurring template; 0 = none)
+//   ExtendedLevelLastIndexKey   int                  0       (0-based template drawn for the stored
+//                                                            level when it lies past the catalogue)
 //   CoinCountKey                int                  0
 //   SoundPrefKey                bool as 1/0          1       (on)
 //   VibrationPrefKey            bool as 1/0          0       (off)

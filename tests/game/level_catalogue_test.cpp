@@ -103,38 +103,42 @@ TEST_F(LevelCatalogueTest, LoopStartOutsideTheCatalogueIsClampedAndLoggedOnce) {
 }
 
 TEST_F(LevelCatalogueTest, AStoredRecurringIndexIsHonouredOnRelaunchAndRestart) {
-  Registry::SetCurrentLevelNo(45);
-  Registry::SetExtendedLevelLastIndex(17);
-  {
-    SCOPED_TRACE("relaunch");
-    GameManager& gm = Start(30);
-    EXPECT_EQ(LiveTemplateIndex(gm), 17);
-    EXPECT_TRUE(gm.RecurringLevels().empty()) << "the recurring list is not consumed";
-  }
-  {
-    SCOPED_TRACE("fail and restart");
-    GameManager& gm = Relaunch();
-    gm.ProgressGame();
-    gm.GameOverAfterASecond();
-    Seconds(1.1f);
-    gm.ProgressGame();
-    Frames();
-    ASSERT_EQ(gm.GameState(), GameState::Playing);
-    EXPECT_EQ(LiveTemplateIndex(gm), 17);
-    EXPECT_TRUE(gm.RecurringLevels().empty());
-    gm.Restart();
-    EXPECT_EQ(LiveTemplateIndex(gm), 17);
-    EXPECT_TRUE(gm.RecurringLevels().empty());
-  }
-  {
-    SCOPED_TRACE("a pass draws afresh although the stored index is valid");
-    GameManager& gm = Relaunch();
-    gm.ProgressGame();
-    gm.ProgressGame();
-    gm.ProgressGame();
-    EXPECT_EQ(Registry::CurrentLevelNo(), 46);
-    EXPECT_EQ(gm.RecurringLevels().size(), 29u);
-    EXPECT_EQ(Registry::ExtendedLevelLastIndex(), LiveTemplateIndex(gm));
+  for (const int stored : {17, 0}) {
+    SCOPED_TRACE("stored index " + std::to_string(stored));
+    prefs.DeleteAll();
+    Registry::SetCurrentLevelNo(45);
+    Registry::SetExtendedLevelLastIndex(stored);
+    {
+      SCOPED_TRACE("relaunch");
+      GameManager& gm = Start(30);
+      EXPECT_EQ(LiveTemplateIndex(gm), stored);
+      EXPECT_TRUE(gm.RecurringLevels().empty()) << "the recurring list is not consumed";
+    }
+    {
+      SCOPED_TRACE("fail and restart");
+      GameManager& gm = Relaunch();
+      gm.ProgressGame();
+      gm.GameOverAfterASecond();
+      Seconds(1.1f);
+      gm.ProgressGame();
+      Frames();
+      ASSERT_EQ(gm.GameState(), GameState::Playing);
+      EXPECT_EQ(LiveTemplateIndex(gm), stored);
+      EXPECT_TRUE(gm.RecurringLevels().empty());
+      gm.Restart();
+      EXPECT_EQ(LiveTemplateIndex(gm), stored);
+      EXPECT_TRUE(gm.RecurringLevels().empty());
+    }
+    {
+      SCOPED_TRACE("a pass draws afresh although the stored index is valid");
+      GameManager& gm = Relaunch();
+      gm.ProgressGame();
+      gm.ProgressGame();
+      gm.ProgressGame();
+      EXPECT_EQ(Registry::CurrentLevelNo(), 46);
+      EXPECT_EQ(gm.RecurringLevels().size(), 29u);
+      EXPECT_EQ(Registry::ExtendedLevelLastIndex(), LiveTemplateIndex(gm));
+    }
   }
 }
 
@@ -145,8 +149,9 @@ TEST_F(LevelCatalogueTest, StoredIndicesThatCannotBeHonouredFallBackToTheLevelNu
     bool draws;  // past the catalogue: a new recurring draw
     int expected;
   };
-  // 0 stands for "no index"; 99 is stale (an older, larger catalogue).
-  const Row rows[] = {{45, 0, true, -1}, {45, 99, true, -1}, {4, 99, false, 3}, {4, 0, false, 3}};
+  // 99 is stale (an older, larger catalogue), -1 no index at all; inside the catalogue the
+  // level number chooses whatever is stored.
+  const Row rows[] = {{45, -1, true, -1}, {45, 99, true, -1}, {4, 99, false, 3}, {4, 0, false, 3}, {4, 2, false, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.level) + "/" + std::to_string(row.storedIndex));
     prefs.DeleteAll();

@@ -68,44 +68,47 @@ TEST(SceneLevelsTest, LevelsPastTheCatalogueRecurInShuffledCyclesOfEveryTemplate
 }
 
 TEST(SceneLevelsTest, RelaunchResumesTheStoredLevelAndItsRecurringTemplate) {
-  // The seed decides the draws; this one draws a template the stored index can name (1 or more).
-  GameRig rig({.seed = 7, .storedValues = {{std::string(Registry::CurrentLevelKey), 3}}});
-  rig.UseFixtureLevels(kThreeQuickLevels);
-  ASSERT_TRUE(rig.Launch());
-  ASSERT_TRUE(rig.Tap("StartButton"));
-  ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
+  // The seed decides the draws: 2 draws template 0 for level 4, 7 draws template 1. Either is
+  // stored and honoured.
+  for (const uint64_t seed : {2u, 7u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    GameRig rig({.seed = seed, .storedValues = {{std::string(Registry::CurrentLevelKey), 3}}});
+    rig.UseFixtureLevels(kThreeQuickLevels);
+    ASSERT_TRUE(rig.Launch());
+    ASSERT_TRUE(rig.Tap("StartButton"));
+    ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 600));
 
-  // Closed on the level-passed panel: the pass drew level 4's template and stored it with the
-  // raised level number, so the next launch plays that template again and draws nothing.
-  const int drawn = Registry::ExtendedLevelLastIndex();
-  ASSERT_GE(drawn, 1) << "choose another seed: template 0 is never resumed by its stored index";
-  ASSERT_TRUE(rig.Relaunch());
-  const auto firstLoad = rig.Events("level_loaded");
-  ASSERT_FALSE(firstLoad.empty());
-  EXPECT_EQ(firstLoad.back().Num("level"), 4);
-  EXPECT_EQ(firstLoad.back().Num("index"), drawn);
-  EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
-  EXPECT_TRUE(rig.Manager().RecurringLevels().empty());
+    // Closed on the level-passed panel: the pass drew level 4's template and stored it with the
+    // raised level number, so the next launch plays that template again and draws nothing.
+    const int drawn = Registry::ExtendedLevelLastIndex();
+    ASSERT_TRUE(rig.Relaunch());
+    const auto firstLoad = rig.Events("level_loaded");
+    ASSERT_FALSE(firstLoad.empty());
+    EXPECT_EQ(firstLoad.back().Num("level"), 4);
+    EXPECT_EQ(firstLoad.back().Num("index"), drawn);
+    EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
+    EXPECT_TRUE(rig.Manager().RecurringLevels().empty());
 
-  // Closed again before playing it: the same template, found by the stored index, with no draw.
-  const size_t mark = rig.TraceMark();
-  ASSERT_TRUE(rig.Relaunch());
-  const auto loads = rig.Events("level_loaded", mark);
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0].Num("level"), 4);
-  EXPECT_EQ(loads[0].Num("index"), drawn);
-  EXPECT_TRUE(rig.Manager().RecurringLevels().empty()) << "the recurring list lives in memory only";
-  EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
-  EXPECT_EQ(rig.State(), GameState::MainMenu);
+    // Closed again before playing it: the same template, found by the stored index, with no draw.
+    const size_t mark = rig.TraceMark();
+    ASSERT_TRUE(rig.Relaunch());
+    const auto loads = rig.Events("level_loaded", mark);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].Num("level"), 4);
+    EXPECT_EQ(loads[0].Num("index"), drawn);
+    EXPECT_TRUE(rig.Manager().RecurringLevels().empty()) << "the recurring list lives in memory only";
+    EXPECT_EQ(Registry::ExtendedLevelLastIndex(), drawn);
+    EXPECT_EQ(rig.State(), GameState::MainMenu);
 
-  // Passing it draws the next level from a fresh cycle of all three templates.
-  ASSERT_TRUE(rig.Tap("StartButton"));
-  const int next = PassAndContinue(rig);
-  ASSERT_GE(next, 0);
-  EXPECT_EQ(Registry::CurrentLevelNo(), 5);
-  EXPECT_EQ(Registry::ExtendedLevelLastIndex(), next);
-  EXPECT_EQ(rig.Manager().RecurringLevels().size(), 2u);
-  EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+    // Passing it draws the next level from a fresh cycle of all three templates.
+    ASSERT_TRUE(rig.Tap("StartButton"));
+    const int next = PassAndContinue(rig);
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(Registry::CurrentLevelNo(), 5);
+    EXPECT_EQ(Registry::ExtendedLevelLastIndex(), next);
+    EXPECT_EQ(rig.Manager().RecurringLevels().size(), 2u);
+    EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+  }
 }
 
 // The panel that says a level cannot be loaded: shown, with its text, and nothing else of the
