@@ -62,7 +62,10 @@ void GuiManager::RefreshMainUI() {
   Show(PlayPanel.Get(), ok && state == GameState::Playing);
   Show(LevelPassedPanel.Get(), ok && state == GameState::LevelPassed);
   Show(GameoverPanel.Get(), ok && state == GameState::GameOver);
-  Show(SettingsButton.Get(), ok && (state == GameState::MainMenu || state == GameState::LevelPassed || state == GameState::GameOver));
+  const bool gear = ok && (state == GameState::MainMenu || state == GameState::LevelPassed || state == GameState::GameOver);
+  Show(SettingsButton.Get(), gear);
+  // Open over a screen without the gear, the pop-up could never be closed.
+  if (::SettingsPanel* s = SettingsPanel.Get(); s && !gear && s->IsOpen()) s->Close();
 }
 
 void GuiManager::OnGameStateChanged(GameState state) {

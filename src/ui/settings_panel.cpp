@@ -17,6 +17,8 @@
 
 void SettingsPanel::InitPanel() {
   if (engine::RectTransform* box = SettingsContainer.Get()) box->GetTransform().SetLocalScale(glm::vec3(0.0f));
+  if (engine::GameObject* backdrop = Backdrop.Get()) backdrop->SetActive(false);
+  m_Open = false;
 }
 
 void SettingsPanel::OnStart() {
@@ -26,6 +28,8 @@ void SettingsPanel::OnStart() {
 
 void SettingsPanel::Show() {
   Object().SetActive(true);
+  if (engine::GameObject* backdrop = Backdrop.Get()) backdrop->SetActive(true);
+  m_Open = true;
   if (engine::RectTransform* box = SettingsContainer.Get()) {
     engine::Transform& t = box->GetTransform();
     t.SetLocalScale(glm::vec3(0.0f));
@@ -35,6 +39,8 @@ void SettingsPanel::Show() {
 
 void SettingsPanel::Close() {
   Object().SetActive(false);
+  if (engine::GameObject* backdrop = Backdrop.Get()) backdrop->SetActive(false);
+  m_Open = false;
   if (engine::RectTransform* box = SettingsContainer.Get()) box->GetTransform().SetLocalScale(glm::vec3(0.0f));
 }
 
@@ -80,6 +86,7 @@ PP_REGISTER_COMPONENT(SettingsPanel) {
   t.Field("SoundButton", &SettingsPanel::SoundButton);
   t.Field("VibrationButton", &SettingsPanel::VibrationButton);
   t.Field("SettingsContainer", &SettingsPanel::SettingsContainer);
+  t.Field("Backdrop", &SettingsPanel::Backdrop);
   t.Field("OnSprite", &SettingsPanel::OnSprite);
   t.Field("OffSprite", &SettingsPanel::OffSprite);
   t.Field("SoundText", &SettingsPanel::SoundText);
