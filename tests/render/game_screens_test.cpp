@@ -206,8 +206,34 @@ TEST(GameScreens, GameOverAndTheSettingsPanel) {
   ASSERT_NE(box, nullptr);
   const engine::UiRect boxRect = box->GetComponent<engine::RectTransform>()->ScreenRect();
   EXPECT_GT(boxRect.width, 0.5f * static_cast<float>(settings.width)) << "the box has grown";
+  // On is a green switch with its knob on the right; off (vibration, on a fresh install) a grey
+  // one with its knob on the left.
   const engine::UiRect sound = game.ButtonRect("SoundToggle");
-  EXPECT_GT(CountIn(settings, sound, Greenish), 0.4f * sound.width * sound.height) << "sound is on by default";
+  const engine::UiRect vibration = game.ButtonRect("VibrationToggle");
+  const auto half = [](engine::UiRect r, bool right) {
+    r.width *= 0.5f;
+    if (right) r.x += r.width;
+    return r;
+  };
+  const auto expectSwitch = [&](const Image& img, const engine::UiRect& r, bool on, const char* what) {
+    const float area = r.width * r.height;
+    if (on) {
+      EXPECT_GT(CountIn(img, r, Greenish), 0.3f * area) << what << " looks on";
+    } else {
+      EXPECT_LT(CountIn(img, r, Greenish), 0.02f * area) << what << " looks off";
+    }
+    const int knobRight = CountIn(img, half(r, true), Whiteish), knobLeft = CountIn(img, half(r, false), Whiteish);
+    EXPECT_GT(on ? knobRight : knobLeft, 0.1f * area) << what << ": the knob";
+    EXPECT_LT(on ? knobLeft : knobRight, 0.02f * area) << what << ": the other end";
+  };
+  expectSwitch(settings, sound, true, "sound");
+  expectSwitch(settings, vibration, false, "vibration");
+  game.world.GetSubsystem<engine::UiSystem>()->TapButton("SoundToggle");
+  game.world.GetSubsystem<engine::UiSystem>()->TapButton("VibrationToggle");
+  game.Step(2);
+  const Image flipped = game.Render("game_settings_flipped");
+  expectSwitch(flipped, sound, false, "sound switched off");
+  expectSwitch(flipped, vibration, true, "vibration switched on");
   const engine::UiRect close = game.ButtonRect("CloseButton");
   EXPECT_GT(CountIn(settings, close, Reddish), 0.4f * close.width * close.height);
   game.world.GetSubsystem<engine::UiSystem>()->TapButton("CloseButton");

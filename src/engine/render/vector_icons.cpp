@@ -11,7 +11,8 @@
 namespace engine {
 namespace {
 
-// Icon space: the square [-1, 1]^2 mapped onto the rectangle's inscribed square.
+// Icon space: [-aspect, aspect] x [-1, 1] (a square for most icons) mapped onto the largest box
+// of that shape centred in the rectangle.
 struct Pen {
   Canvas2D& c;
   glm::vec2 centre;
@@ -135,6 +136,16 @@ void ArrowRight(const Pen& p) {
   p.Poly({{0.1f, -0.5f}, {0.82f, 0.0f}, {0.1f, 0.5f}});
 }
 
+// A switch filling a 2:1 box: a green track with the knob at the right end when on, a grey one
+// with the knob at the left end when off. Its own colours, multiplied by the colour.
+void Switch(const Pen& p, bool on) {
+  const glm::vec4 track = on ? glm::vec4(0.22f, 0.78f, 0.36f, 1.0f) : glm::vec4(0.4f, 0.43f, 0.5f, 1.0f);
+  p.c.DrawRect(UiRect::FromMinMax(p.P(-2.0f, -1.0f), p.P(2.0f, 1.0f)), Tint(track, p.color), p.L(1.0f));
+  p.c.DrawCircle(p.P(on ? 1.0f : -1.0f, 0.0f), p.L(0.78f), Tint({1.0f, 1.0f, 1.0f, 1.0f}, p.color));
+}
+void ToggleOn(const Pen& p) { Switch(p, true); }
+void ToggleOff(const Pen& p) { Switch(p, false); }
+
 void Shield(const Pen& p) {
   p.Poly({{-0.72f, 0.62f}, {0.0f, 0.92f}, {0.72f, 0.62f}, {0.62f, -0.2f}, {0.0f, -0.92f}, {-0.62f, -0.2f}});
   const glm::vec4 mark(glm::vec3(p.color) * 0.3f, p.color.a);
@@ -143,12 +154,18 @@ void Shield(const Pen& p) {
 }
 
 using IconFn = void (*)(const Pen&);
-const std::vector<std::pair<std::string_view, IconFn>>& Icons() {
-  static const std::vector<std::pair<std::string_view, IconFn>> icons = {
+struct Icon {
+  std::string_view name;
+  IconFn draw;
+  float aspect = 1.0f;  // width / height of its box
+};
+const std::vector<Icon>& Icons() {
+  static const std::vector<Icon> icons = {
       {"gear", Gear},       {"speaker", Speaker}, {"speaker_off", SpeakerOff}, {"vibration", Vibration},
       {"vibration_off", VibrationOff}, {"hand", Hand}, {"coin", Coin},   {"dollar", Dollar},
       {"close", Close},     {"check", Check},     {"play", Play},            {"restart", Restart},
       {"star", Star},       {"warning", Warning}, {"arrow_right", ArrowRight}, {"shield", Shield},
+      {"toggle_on", ToggleOn, 2.0f}, {"toggle_off", ToggleOff, 2.0f},
   };
   return icons;
 }
@@ -156,10 +173,10 @@ const std::vector<std::pair<std::string_view, IconFn>>& Icons() {
 }  // namespace
 
 bool DrawVectorIcon(Canvas2D& canvas, std::string_view name, const UiRect& rect, const glm::vec4& color) {
-  for (const auto& [n, fn] : Icons())
-    if (n == name) {
+  for (const Icon& icon : Icons())
+    if (icon.name == name) {
       const UiRect r = rect.Normalized();
-      fn(Pen{canvas, r.Center(), std::min(r.width, r.height) * 0.5f, color});
+      icon.draw(Pen{canvas, r.Center(), std::min(r.width / icon.aspect, r.height) * 0.5f, color});
       return true;
     }
   return false;
@@ -168,7 +185,7 @@ bool DrawVectorIcon(Canvas2D& canvas, std::string_view name, const UiRect& rect,
 const std::vector<std::string_view>& VectorIconNames() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> v;
-    for (const auto& [n, fn] : Icons()) v.push_back(n);
+    for (const Icon& icon : Icons()) v.push_back(icon.name);
     return v;
   }();
   return names;

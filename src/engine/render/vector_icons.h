@@ -1,9 +1,10 @@
 #pragma once
 // Icons drawn from shapes (no image files), fitted into a square centred in the rectangle:
 // "gear", "speaker", "speaker_off", "vibration", "vibration_off", "hand", "coin", "dollar",
-// "close", "check", "play", "restart", "star", "warning", "arrow_right", "shield".
-// Single-colour icons take the colour as given; "coin" and "dollar" have their own gold and
-// green, multiplied by the colour (white shows them as made).
+// "close", "check", "play", "restart", "star", "warning", "arrow_right", "shield"; and into a
+// 2:1 box: "toggle_on", "toggle_off" (a switch, knob right and green when on).
+// Single-colour icons take the colour as given; "coin", "dollar" and the switches have their
+// own colours, multiplied by the colour (white shows them as made).
 #include <string_view>
 #include <vector>
 
