@@ -88,15 +88,14 @@ void GuiManager::OnGameStateChanged(GameState state) {
   }
 }
 
-void GuiManager::OnMainMenuStartClicked() {
-  if (CurrentState() == GameState::MainMenu) GameManager::Instance()->ProgressGame();
+// A panel button moves the game on only from its own state, and only when there is a game.
+void GuiManager::ProgressFrom(GameState state) {
+  GameManager* gm = GameManager::Instance();
+  if (gm && gm->GameState() == state) gm->ProgressGame();
 }
-void GuiManager::OnGameOverRestartClicked() {
-  if (CurrentState() == GameState::GameOver) GameManager::Instance()->ProgressGame();
-}
-void GuiManager::OnLevelPassedClicked() {
-  if (CurrentState() == GameState::LevelPassed) GameManager::Instance()->ProgressGame();
-}
+void GuiManager::OnMainMenuStartClicked() { ProgressFrom(GameState::MainMenu); }
+void GuiManager::OnGameOverRestartClicked() { ProgressFrom(GameState::GameOver); }
+void GuiManager::OnLevelPassedClicked() { ProgressFrom(GameState::LevelPassed); }
 
 void GuiManager::OnSettingsPressed() {
   if (::SettingsPanel* s = SettingsPanel.Get()) s->Show();

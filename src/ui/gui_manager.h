@@ -51,6 +51,8 @@ class GuiManager : public engine::Component {
   void OnDestroy() override;
 
  private:
+  void ProgressFrom(GameState state);
+
   static inline GuiManager* m_Instance = nullptr;
   bool m_Subscribed = false;
 };
