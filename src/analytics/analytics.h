@@ -41,7 +41,7 @@ class Analytics : public engine::Component {
   void SetInit();
   // The platform's pause notification: a return to the foreground (false) restarts or
   // re-activates the social service; pausing does nothing.
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
 
   [[nodiscard]] int32_t RetryLevelCounter() const { return m_RetryLevelCounter; }
   [[nodiscard]] float LevelStartTime() const { return m_LevelStartTime; }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app_lifecycle.h"
+
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/services/prefs_store.h"
@@ -115,7 +117,8 @@ class WindowedGame {
     PushThroughSdl(m_World.GetInput(), m_Platform);
     const engine::PumpResult r = m_Platform.PumpEvents(m_World.GetInput());
     if (r.quit) return false;
-    if (r.enteredBackground) m_Prefs.Save();
+    if (r.enteredBackground) EnterBackground(m_World, m_Prefs);
+    if (r.enteredForeground) EnterForeground(m_World);
     if (r.debugToggle) m_Debug.Toggle();
     m_ImGui.visible = m_Debug.IsOpen();  // the panel's own close box closes it too
     const float dt = m_Scripted ? 1.0f / 60.0f : m_Platform.MeasureFrameDelta();

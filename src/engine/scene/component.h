@@ -46,6 +46,8 @@ class Component {
   virtual void OnTriggerStay(Collider& other) {}
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnCollisionEnter(Collision& collision) {}
+  // The app went to the background (true) or came back to the foreground (false).
+  virtual void OnApplicationPause(bool paused) {}
 
   [[nodiscard]] GameObject& Object() const { return *m_Object; }
   [[nodiscard]] Transform& GetTransform() const;

@@ -145,6 +145,16 @@ void World::RunPhase(FramePhase phase, void (*hook)(Component&), bool needStarte
   }
 }
 
+void World::ApplicationPause(bool paused) {
+  // Components created by a handler hear from the next notification on.
+  const size_t n = m_Components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_Components[i];
+    if (!c || !c->m_Created || !c->m_Enabled || !c->m_Object->ActiveInHierarchy()) continue;
+    c->OnApplicationPause(paused);
+  }
+}
+
 void World::RunStarts() {
   Observe(FramePhase::Start);
   // Live size: components created by an OnStart start in this same pass.

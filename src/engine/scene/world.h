@@ -54,6 +54,10 @@ class World {
 
   // One frame with a real step of `realDt` seconds.
   void Step(float realDt);
+  // The platform's pause notification, between frames: OnApplicationPause(paused) at once on
+  // every created, enabled component of an active object (started or not). `paused` is true
+  // when the app goes to the background and false when it comes back.
+  void ApplicationPause(bool paused);
 
   TimeState& GetTime() { return m_Time; }
   InputState& GetInput() { return m_Input; }

@@ -30,6 +30,7 @@ class Recorder : public engine::Component {
   void OnLateUpdate() override { Rec("Late"); }
   void OnDisable() override { Rec("Disable"); }
   void OnDestroy() override { Rec("Destroy"); }
+  void OnApplicationPause(bool paused) override { Rec(paused ? "Pause" : "Resume"); }
   void Ping() { Rec("Ping"); }
   engine::Routine Wait() {
     co_await engine::NextFrame{};
@@ -135,6 +136,25 @@ TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
   g_Log.clear();
   parent->SetActive(false);
   EXPECT_EQ(g_Log, (std::vector<std::string>{"c.Disable"}));
+}
+
+// The platform's pause notification reaches the components that run: created, enabled, on an
+// active object; started or not.
+TEST(FrameOrder, ApplicationPauseReachesRunningComponentsAtOnce) {
+  engine::World w;
+  Recorder* a = Make(w, "a");
+  Recorder* off = Make(w, "off");
+  off->SetEnabled(false);
+  Make(w, "hidden")->Object().SetActive(false);
+  Recorder* fresh = nullptr;
+  a->onHook = [&](Recorder&, const char* hook) {
+    if (std::string(hook) == "Pause" && !fresh) fresh = Make(w, "fresh");  // joins from the next one
+  };
+  w.Step(1.0f / 60.0f);
+  g_Log.clear();
+  w.ApplicationPause(true);
+  w.ApplicationPause(false);
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Pause", "fresh.Create", "fresh.Enable", "a.Resume", "fresh.Resume"}));
 }
 
 }  // namespace
