@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/graphics/mesh_filter.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_emitter.h"
 #include "engine/graphics/text_mesh.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "render_fixture.h"
+#include "util/field_of_view.h"
 
 namespace {
 
@@ -245,6 +249,48 @@ TEST(SceneRender, WithoutACameraTheScreenIsClearedToTheSky) {
   const Image img = rendertest::RenderWorld(*gpu, world);
   EXPECT_EQ(img.DistinctColours(), 1);
   EXPECT_TRUE(cap.Errors().empty());
+}
+
+bool Reddish(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+
+// A MeshRenderer beside a MeshFilter draws the filter's mesh in its own colour and material: a
+// field-of-view sensor's fan lies on the ground in front of it, cut short by a wall.
+TEST(SceneRender, AMeshFilterIsDrawnWithItsRenderersLook) {
+  REQUIRE_GPU(gpu);
+  engine::World world;
+  world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
+  engine::Camera* cam = AddCamera(world, {0.0f, 9.0f, -5.0f}, {0.0f, 0.0f, 3.0f});
+  AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {30.0f, 1.0f, 30.0f}, {0.75f, 0.75f, 0.75f, 1.0f});
+  engine::GameObject* sensor = world.CreateObject("Sensor");
+  sensor->GetTransform().SetPosition({0.0f, 0.05f, 0.0f});
+  engine::GameObject* view = world.CreateObject("View", &sensor->GetTransform());
+  auto* filter = view->AddComponent<engine::MeshFilter>();
+  auto* look = view->AddComponent<engine::MeshRenderer>();
+  look->Color = {0.9f, 0.15f, 0.1f, 1.0f};
+  look->Material = "unlit";
+  auto* fov = sensor->AddComponent<Varnox::FieldOfView>();
+  fov->ViewMeshFilter = filter;
+  fov->ViewAngle = 60.0f;
+  fov->ViewRadius = 6.0f;
+  fov->SetObstacleLayers({static_cast<Varnox::Layer>(9)});
+  engine::GameObject* wall = world.CreateObject("Wall");
+  wall->SetLayer(9);
+  wall->GetTransform().SetPosition({1.5f, 0.0f, 3.0f});
+  wall->AddComponent<engine::BoxCollider>()->Size = {1.6f, 2.0f, 0.2f};
+  world.Step(1.0f / 60.0f);
+  world.Step(1.0f / 60.0f);
+  ASSERT_NE(fov->ViewMesh(), nullptr);
+  ASSERT_GT(fov->ViewMesh()->TriangleCount(), 10u);
+
+  const Image img = rendertest::RenderWorld(*gpu, world);
+  rendertest::SaveForReview(img, "mesh_filter_fan");
+  const auto at = [&](glm::vec3 p) { return img.Pixel(ScreenOf(*cam, p)); };
+  EXPECT_TRUE(Reddish(at({0.0f, 0.05f, 4.0f}))) << "ahead of the sensor, inside the cone";
+  EXPECT_TRUE(Reddish(at({-1.2f, 0.05f, 4.5f}))) << "left of the axis, inside the cone";
+  EXPECT_FALSE(Reddish(at({1.5f, 0.05f, 4.5f}))) << "behind the wall";
+  EXPECT_FALSE(Reddish(at({4.5f, 0.05f, 2.0f}))) << "outside the cone";
+  EXPECT_FALSE(Reddish(at({0.0f, 0.05f, -1.5f}))) << "behind the sensor";
+  EXPECT_FALSE(Reddish(at({0.0f, 0.05f, 7.0f}))) << "beyond its reach";
 }
 
 }  // namespace

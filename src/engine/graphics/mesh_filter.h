@@ -1,8 +1,8 @@
 #pragma once
 // A mesh built by game code (a sensor's view fan and the like) and the component that holds it
 // on an object. Plain data, no GPU type: positions are in the holding object's local space, in
-// world units; triangles are index triples into the vertices. Nothing draws these meshes yet;
-// a renderer that does reads Vertices(), Triangles() and Normals().
+// world units; triangles are index triples into the vertices. The GL renderer draws the mesh
+// of a MeshFilter that has a MeshRenderer beside it, in that renderer's colour and material.
 #include <cstdint>
 #include <memory>
 #include <span>

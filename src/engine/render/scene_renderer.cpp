@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/graphics/mesh_filter.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_emitter.h"
 #include "engine/render/gl.h"
@@ -42,6 +44,18 @@ bool Receives(PrimitiveMesh m) {
 }
 
 void CopyVec4(float* dst, const glm::vec4& v) { std::memcpy(dst, glm::value_ptr(v), sizeof(float) * 4); }
+
+// World-space box of a mesh's vertices under `m`: its centre and half extents.
+void CustomBounds(const Mesh& mesh, const glm::mat4& m, glm::vec3& centre, glm::vec3& half) {
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const glm::vec3& v : mesh.Vertices()) {
+    const glm::vec3 w(m * glm::vec4(v, 1.0f));
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  centre = 0.5f * (lo + hi);
+  half = 0.5f * (hi - lo);
+}
 
 }  // namespace
 
@@ -99,6 +113,7 @@ bool SceneRenderer::Init() {
     }
     g.indexCount = static_cast<int>(data.indices.size());
   }
+  m_Custom.Init();
   glGenVertexArrays(1, &m_ParticleVao);
   glBindVertexArray(m_ParticleVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
@@ -123,6 +138,7 @@ void SceneRenderer::Release() {
   if (m_ParticleVao) glDeleteVertexArrays(1, &m_ParticleVao);
   if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
   m_InstanceBuffer = m_ParticleBuffer = m_ParticleVao = m_EmptyVao = 0;
+  m_Custom.Release();
   m_Mesh.Release();
   m_Money.Release();
   m_Sky.Release();
@@ -152,15 +168,20 @@ void SceneRenderer::Collect(World& world, Frame& f) {
   for (MeshRenderer* r : renderers) {
     if (!r->Enabled() || r->Color.a <= 0.0f) continue;
     const glm::mat4& m = r->GetTransform().LocalToWorld();
-    const glm::vec3 centre(m[3]);
-    const glm::vec3 half = HalfExtents(m);
+    const MeshFilter* filter = r->Object().GetComponent<MeshFilter>();
+    const Mesh* custom = filter ? filter->GetMesh() : nullptr;
+    if (custom && custom->TriangleCount() == 0) continue;
+    glm::vec3 centre(m[3]);
+    glm::vec3 half = HalfExtents(m);
+    if (custom) CustomBounds(*custom, m, centre, half);
     const float radius = glm::length(half);
     bool visible = std::isfinite(radius);
     for (const glm::vec4& p : f.planes) visible = visible && glm::dot(glm::vec3(p), centre) + p.w >= -radius;
     const PrimitiveMesh mesh = MeshId(r->Mesh);
     const bool opaque = r->Color.a >= 0.999f;
-    if (r->CastShadow) f.casters.push_back({centre, half});
-    else if (opaque && Receives(mesh)) f.receivers.push_back({centre - half, centre + half});
+    // A game-built mesh takes no part in the blob shadows.
+    if (!custom && r->CastShadow) f.casters.push_back({centre, half});
+    else if (!custom && opaque && Receives(mesh)) f.receivers.push_back({centre - half, centre + half});
     if (!visible) {
       ++m_Stats.culled;
       continue;
@@ -181,7 +202,7 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])), sz = glm::length(glm::vec3(m[2]));
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
     const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
-    const DrawItem item{mesh, coarse, material == kMoney, depth, inst};
+    const DrawItem item{mesh, coarse, material == kMoney, depth, inst, custom};
     (r->Overlay ? f.overlay : opaque ? f.opaque : f.transparent).push_back(item);
   }
 }
@@ -237,6 +258,17 @@ void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, int count, si
   m_Stats.triangles += g.indexCount / 3 * count;
 }
 
+void SceneRenderer::DrawCustom(const Mesh& mesh, size_t byteOffset) {
+  const int indexCount = m_Custom.Upload(mesh);
+  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (GLuint a = 0; a < 7; ++a)
+    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(byteOffset + a * 4 * sizeof(float)));
+  glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
+  ++m_Stats.drawCalls;
+  m_Stats.triangles += indexCount / 3;
+}
+
 void SceneRenderer::SetSceneUniforms(const ShaderProgram& program, const Frame& f) {
   glUseProgram(program.Id());
   glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
@@ -267,17 +299,24 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
   size_t i = 0;
   while (i < items.size()) {
     size_t j = i + 1;
-    while (j < items.size() && items[j].mesh == items[i].mesh && items[j].coarse == items[i].coarse && items[j].money == items[i].money) ++j;
+    while (j < items.size() && !items[i].custom && !items[j].custom && items[j].mesh == items[i].mesh &&
+           items[j].coarse == items[i].coarse && items[j].money == items[i].money)
+      ++j;
     const ShaderProgram& program = items[i].money ? m_Money : m_Mesh;
     if (&program != bound) {
       SetSceneUniforms(program, f);
       bound = &program;
     }
     // Flat shapes are seen from both sides; closed ones only from outside.
-    const bool flat = items[i].mesh == PrimitiveMesh::Plane || items[i].mesh == PrimitiveMesh::Disc || items[i].mesh == PrimitiveMesh::Ring;
+    const bool flat = items[i].custom || items[i].mesh == PrimitiveMesh::Plane || items[i].mesh == PrimitiveMesh::Disc ||
+                      items[i].mesh == PrimitiveMesh::Ring;
     if (flat || !cull) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
-    DrawInstances(items[i].mesh, items[i].coarse, static_cast<int>(j - i), i * sizeof(Instance));
+    if (items[i].custom) {
+      DrawCustom(*items[i].custom, i * sizeof(Instance));
+    } else {
+      DrawInstances(items[i].mesh, items[i].coarse, static_cast<int>(j - i), i * sizeof(Instance));
+    }
     i = j;
   }
 }

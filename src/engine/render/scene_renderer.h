@@ -10,6 +10,10 @@
 // floats "_FillBottom" and "_FillTop" (world y) are set, for a body made of several meshes.
 // A colour alpha below 1 draws the object transparent (sorted back to front).
 //
+// A MeshRenderer beside a MeshFilter with a mesh draws that mesh (in the object's space, seen
+// from both sides) instead of its primitive, in the renderer's colour and material; it casts
+// and receives no blob shadow.
+//
 // Blob shadows: a renderer with CastShadow gets a soft dark disc on the highest opaque surface
 // (box, plane, stairs, cylinder or disc without CastShadow) right below its centre; the disc
 // fades as the object rises and disappears above LightingSettings::shadowMaxHeight.
@@ -22,12 +26,14 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/dynamic_mesh.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/shader_program.h"
 
 namespace engine {
 
 class Camera;
+class Mesh;
 class World;
 
 struct LightingSettings {
@@ -86,6 +92,7 @@ class SceneRenderer {
     bool money;
     float depth;  // along the view axis
     Instance instance;
+    const Mesh* custom = nullptr;  // a MeshFilter's mesh drawn instead of `mesh`
   };
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
@@ -101,6 +108,7 @@ class SceneRenderer {
   void CollectShadows(Frame& f);
   void CollectParticles(World& world, Frame& f);
   void DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset);
+  void DrawCustom(const Mesh& mesh, size_t byteOffset);
   void DrawOpaque(Frame& f);
   void DrawSky(Frame& f);
   void DrawShadows(Frame& f);
@@ -124,6 +132,7 @@ class SceneRenderer {
   unsigned m_EmptyVao = 0;
   std::unordered_set<std::string> m_Reported;
   SceneStats m_Stats;
+  DynamicMeshBuffer m_Custom;
   std::unique_ptr<Frame> m_Frame;  // the last Render's, kept for RenderOverlay
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// GPU buffers for meshes that game code rewrites (engine::Mesh, held by a MeshFilter): each draw
+// streams the mesh's vertices and triangles into one vertex array laid out like the primitives'
+// (position with a zero capsule sign, normal), so the scene's mesh programs and their per-instance
+// attributes (locations 2 to 8, bound by the caller) draw it unchanged.
+#include <cstddef>
+
+namespace engine {
+
+class Mesh;
+
+class DynamicMeshBuffer {
+ public:
+  DynamicMeshBuffer() = default;
+  ~DynamicMeshBuffer();
+  DynamicMeshBuffer(const DynamicMeshBuffer&) = delete;
+  DynamicMeshBuffer& operator=(const DynamicMeshBuffer&) = delete;
+
+  // Needs a current GL context.
+  void Init();
+  void Release();
+  // Uploads `mesh` and leaves its vertex array bound; returns the number of indices to draw
+  // (unsigned 32-bit). A vertex without a normal gets (0, 1, 0).
+  int Upload(const Mesh& mesh);
+
+ private:
+  unsigned m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
+};
+
+}  // namespace engine
