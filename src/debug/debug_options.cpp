@@ -2,6 +2,7 @@
 
 #include "debug/debug_panel.h"
 #include "engine/core/log.h"
+#include "engine/services/remote_config.h"
 #include "game/game_manager.h"
 #include "game/registry.h"
 
@@ -53,6 +54,15 @@ void DebugOptions::Restart() {
 
 void DebugOptions::SetResolutionPreset(::ResolutionPreset preset) { GameManager::SetResolutionPreset(preset); }
 
+void DebugOptions::ReloadRemoteConfig() {
+  engine::RemoteConfig* service = engine::RemoteConfigService();
+  if (!service) {
+    engine::Log::Error("Debug option ReloadRemoteConfig: no remote configuration service is installed");
+    return;
+  }
+  service->Reload();
+}
+
 void DebugOptions::OnPropertyChanged(std::string_view propertyName) {
   const std::string name(propertyName);
   if (OptionChanged.HasSubscribers()) OptionChanged.Invoke(*this, name);
@@ -87,6 +97,9 @@ DebugOptionSource DebugOptions::Describe() {
   preset.Get = [this] { return static_cast<int>(ResolutionPreset()); };
   preset.Set = [this](int v) { SetResolutionPreset(static_cast<::ResolutionPreset>(v)); };
   source.Options.push_back(std::move(preset));
+
+  source.Options.push_back(
+      Action("Remote Config", "ReloadRemoteConfig", "Reload Remote Configuration", [this] { ReloadRemoteConfig(); }));
   return source;
 }
 

@@ -10,6 +10,9 @@
 //   ResetData          action  "Settings"   "Reset Data"       erases the preferences store
 //   Restart            action  "Settings"   "Restart"          GameManager Restart(), if any
 //   ResolutionPreset   enum    "Screen"     "ResolutionPreset" GameManager's screen preset
+//   ReloadRemoteConfig action  "Remote Config"                 the remote configuration service
+//                              "Reload Remote Configuration"   reads its values again and
+//                                                              announces them
 //
 // One container, DebugOptions::Current(), made on first use and kept for the whole process.
 // Setting LevelNo and ProgressGame need a live GameManager: without one they log an error and
@@ -49,6 +52,8 @@ class DebugOptions {
   void Restart();
   [[nodiscard]] ::ResolutionPreset ResolutionPreset() const;
   void SetResolutionPreset(::ResolutionPreset preset);
+  // Without a remote configuration service it logs an error and does nothing.
+  void ReloadRemoteConfig();
 
   // Raised by OnPropertyChanged, each list only when it has subscribers: (sender, name) and the
   // standard form (sender, arguments). None of the game's options raises it yet.

@@ -14,6 +14,7 @@
 #include "debug/debug_options_customization.h"
 #include "debug/debug_panel.h"
 #include "engine/core/log.h"
+#include "engine/services/remote_config.h"
 #include "game/game_flow_fixture.h"
 
 namespace {
@@ -77,7 +78,7 @@ class DebugOptionsTest : public gameflow::GameFlowTest {
 TEST_F(DebugOptionsTest, PanelListsTheOptionsByCategoryInDeclarationOrder) {
   DebugOptions::RegisterWith(panel);
   DebugOptions::RegisterWith(panel);  // once only
-  EXPECT_EQ(panel.Categories(), (std::vector<std::string>{"Set Level", "Level", "Settings", "Screen"}));
+  EXPECT_EQ(panel.Categories(), (std::vector<std::string>{"Set Level", "Level", "Settings", "Screen", "Remote Config"}));
   struct Row {
     const char* category;
     const char* label;
@@ -89,6 +90,7 @@ TEST_F(DebugOptionsTest, PanelListsTheOptionsByCategoryInDeclarationOrder) {
       {"Settings", "Reset Data", "ResetData", DebugOptionKind::Action},
       {"Settings", "Restart", "Restart", DebugOptionKind::Action},
       {"Screen", "ResolutionPreset", "ResolutionPreset", DebugOptionKind::Enum},
+      {"Remote Config", "Reload Remote Configuration", "ReloadRemoteConfig", DebugOptionKind::Action},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.label);
@@ -234,6 +236,29 @@ TEST_F(DebugOptionsTest, ScreenPresetIsChosenByNameWithoutAManager) {
   EXPECT_FALSE(panel.ChooseEnum("Screen", "ResolutionPreset", "P_1x1"));
   EXPECT_FALSE(panel.SetInt("Screen", "ResolutionPreset", 3)) << "not a number option";
   EXPECT_EQ(sizes.size(), 1u);
+}
+
+TEST_F(DebugOptionsTest, ReloadingTheRemoteConfigurationReadsItsFileAgain) {
+  DebugOptions::RegisterWith(panel);
+  {
+    SCOPED_TRACE("no service installed");
+    engine::LogCapture cap;
+    EXPECT_TRUE(panel.Press("Remote Config", "Reload Remote Configuration"));
+    ASSERT_EQ(cap.Errors().size(), 1u);
+    EXPECT_NE(cap.Errors()[0].find("remote configuration"), std::string::npos) << cap.Errors()[0];
+  }
+  const auto file = dir.Path() / "remote_config.json";
+  testutil::WriteBytes(file, R"({"TestName": "first"})");
+  engine::SetRemoteConfigService(std::make_unique<engine::FileRemoteConfig>(file));
+  engine::RemoteConfigService()->Reload();
+  int loads = 0;
+  const auto token = engine::RemoteConfig::OnConfigLoaded().Add([&loads] { ++loads; });
+  testutil::WriteBytes(file, R"({"TestName": "second"})");
+  EXPECT_TRUE(panel.Press("Remote Config", "Reload Remote Configuration"));
+  EXPECT_EQ(engine::RemoteConfigService()->GetString("TestName", ""), "second");
+  EXPECT_EQ(loads, 1) << "readers hear of the new values";
+  engine::RemoteConfig::OnConfigLoaded().Remove(token);
+  engine::SetRemoteConfigService(nullptr);
 }
 
 TEST(DebugOptions, PropertyChangeReachesBothSubscriberLists) {
