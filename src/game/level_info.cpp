@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/serial/resource_store.h"
+#include "util/read_only_attribute.h"
 
 std::optional<LevelInfo> LevelInfo::Load(const engine::ResourceStore& store, const std::string& path) {
   std::string error;
@@ -37,4 +38,9 @@ std::optional<LevelInfo> LevelInfo::Parse(std::string_view text, const std::stri
   if (const auto stamp = doc.find("LastUpdated"); stamp != doc.end() && stamp->is_number_unsigned())
     info.LastUpdated = stamp->get<uint64_t>();
   return info;
+}
+
+std::span<const LevelInfo::Field> LevelInfo::Fields() {
+  static const Field fields[] = {{"LevelCount", Varnox::ReadOnlyAttribute{}}, {"LastUpdated", {}}};
+  return fields;
 }

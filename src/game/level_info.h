@@ -5,8 +5,11 @@
 // the authoring tool maintains it. LastUpdated is the tool's stamp; the game does not read it.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "engine/serial/field_meta.h"
 
 namespace engine {
 class ResourceStore;
@@ -22,4 +25,11 @@ struct LevelInfo {
   [[nodiscard]] static std::optional<LevelInfo> Load(const engine::ResourceStore& store, const std::string& path);
   // The same rules for text already read; `file` names the source in the error.
   [[nodiscard]] static std::optional<LevelInfo> Parse(std::string_view text, const std::string& file);
+
+  // The asset's members as tools show them, in file order; LevelCount is ReadOnlyAttribute.
+  struct Field {
+    std::string_view name;
+    engine::FieldMeta meta;
+  };
+  [[nodiscard]] static std::span<const Field> Fields();
 };

@@ -250,6 +250,14 @@ TEST_F(LevelCatalogueTest, AnUnusableLevelInfoLeavesAnEmptyCatalogueAndLoadsNoth
   EXPECT_EQ(gm.GameState(), GameState::MainMenu) << "nothing to play";
 }
 
+// Tools show the asset's members with their metadata: the level count is the authoring tool's
+// to maintain, so it is shown read-only; the stamp is an ordinary member.
+TEST(LevelInfoTest, TheLevelCountIsMarkedReadOnlyForTools) {
+  std::vector<std::pair<std::string, bool>> shown;
+  for (const auto& field : LevelInfo::Fields()) shown.emplace_back(std::string(field.name), field.meta.readOnly);
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"LevelCount", true}, {"LastUpdated", false}}));
+}
+
 TEST(LevelInfoTest, RefusesWhatIsNoLevelCountWithTheFileAndMember) {
   struct Row {
     const char* text;

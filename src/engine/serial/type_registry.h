@@ -19,17 +19,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/game_object.h"
+#include "engine/serial/field_meta.h"
 
 namespace engine {
-
-// Editor-facing metadata of a field; no effect at run time.
-struct FieldMeta {
-  bool readOnly = false;   // shown but not editable in tools
-  bool hasRange = false;   // a min/max range for tools
-  float min = 0.0f;
-  float max = 0.0f;
-  bool rangeIsInt = false;
-};
 
 // Collects object-path references while a template is instantiated; they resolve once the
 // whole tree exists. Paths are relative to the object that holds the component ("Body/Head",
