@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app_window.h"
+#include "asset_location.h"
 #include "frame_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -80,13 +81,14 @@ class AppSession {
     engine::RemoteConfigService()->Reload();
 
     m_World.emplace();
-    m_World->Resources().SetRoot(m_Cl.assetsDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(m_Cl.assetsDir));
+    m_World->Resources().SetRoot(AssetsFolder(m_Cl, ProgramFolder(m_Cl.program)));
     m_World->GetInput().screen = {m_Cl.width, m_Cl.height, 326.0f};
     InstallGameSubsystems(*m_World);
     m_Driver.emplace(*m_World, m_Cl);
     if (!m_Driver->Open()) return 2;
     if (!m_World->LoadSceneNow("Boot")) {
-      std::fprintf(stderr, "piggyback: cannot start: the scene \"Boot\" is missing under %s\n", m_World->Resources().Root().string().c_str());
+      // The store names the file, the place in it and the problem: a missing file or a refused one.
+      std::fprintf(stderr, "piggyback: cannot start: %s\n", m_World->Resources().LastError().c_str());
       return 1;
     }
     m_Start = std::chrono::steady_clock::now();

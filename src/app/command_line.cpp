@@ -29,7 +29,7 @@ const char* CommandLineHelp() {
          "  --seconds S           stop after S seconds of real (headless: simulated) time\n"
          "  --seed N              seed of the random generator\n"
          "  --data-dir DIR        folder of the saved game (default: the user's data folder)\n"
-         "  --assets DIR          folder of the game's assets\n"
+         "  --assets DIR          folder of the game's assets (default: the assets beside the program)\n"
          "  --remote-config FILE  remote configuration document (default: DIR/remote_config.json)\n"
          "  --record FILE         record the pointer input\n"
          "  --replay FILE         replay a recorded pointer input\n"

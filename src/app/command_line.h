@@ -13,7 +13,7 @@ struct CommandLine {
   bool help = false;
   bool debugPanel = false;      // --debug-panel: open the debug options panel at start
   std::string dataDir;          // empty: the user's data folder
-  std::string assetsDir;        // empty: ./assets next to the binary
+  std::string assetsDir;        // empty: the assets beside the program (see asset_location.h)
   std::optional<uint64_t> seed;
   std::optional<int> levels;    // stop after this many levels passed
   std::optional<int64_t> frames;
@@ -25,6 +25,7 @@ struct CommandLine {
   std::string remoteConfigFile;
   int width = 540;
   int height = 960;
+  std::string program;          // argv[0], set by main (not a flag)
 };
 
 // Returns an error text, or an empty string on success.

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl;
+  cl.program = argc > 0 ? argv[0] : "";
   if (std::string err = ParseCommandLine(args, cl); !err.empty()) {
     std::fprintf(stderr, "piggyback: %s\n", err.c_str());
     return 2;

@@ -117,11 +117,9 @@ bool World::LoadSceneNow(const std::string& name) {
     if (n == name) builder = &b;
   std::shared_ptr<const ObjectTemplate> scene;
   if (!builder) {
+    // A scene that cannot be loaded has been reported by the store (file, place, problem).
     scene = m_Resources->LoadScene(name);
-    if (!scene) {
-      Log::Errorf("scene \"{}\" not found", name);
-      return false;
-    }
+    if (!scene) return false;
   }
   UnloadActiveScene();
   m_ActiveSceneId = m_NextSceneId++;

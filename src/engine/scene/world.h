@@ -93,7 +93,8 @@ class World {
   void RegisterScene(std::string name, std::function<void(World&)> build);
   // Replaces the active scene at the end of this frame.
   void LoadScene(std::string name);
-  // Replaces the active scene at once (start-up, tests). Returns false if the scene is unknown.
+  // Replaces the active scene at once (start-up, tests). Returns false, changing nothing, when
+  // the scene is neither registered nor loadable (the resource store has logged why).
   bool LoadSceneNow(const std::string& name);
   [[nodiscard]] const std::string& ActiveSceneName() const { return m_ActiveSceneName; }
   [[nodiscard]] int ActiveSceneId() const { return m_ActiveSceneId; }
