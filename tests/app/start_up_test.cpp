@@ -41,6 +41,8 @@ TEST(StartUp, TheGameFindsTheAssetsBesideItWhereverItIsStarted) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("frames            240"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Remote config: none yet at"), std::string::npos) << "a fresh install: " << run.output;
+  EXPECT_EQ(run.output.find("no such file"), std::string::npos) << run.output;
 }
 
 TEST(StartUp, AssetsComeFromTheFlagElseBesideTheProgramElseFromItsSharedFolder) {

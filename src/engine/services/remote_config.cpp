@@ -109,7 +109,8 @@ std::optional<std::string> FileRemoteConfig::ReadFileText() const {
   std::error_code ec;
   const auto status = std::filesystem::status(m_Path, ec);
   if (status.type() == std::filesystem::file_type::not_found) {
-    Log::Infof("Remote config {}: no such file; running without remote values", name);
+    // Until a document has been fetched there is none: nothing is wrong.
+    Log::Infof("Remote config: none yet at {} (normal on a fresh install); the game uses its built-in values", name);
     return std::nullopt;
   }
   std::string problem;

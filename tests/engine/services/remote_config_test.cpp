@@ -114,8 +114,10 @@ TEST_F(FileRemoteConfigTest, MissingFileLoadsNothingWithOneInfoLine) {
 
   EXPECT_EQ(config.Count(), 0u);
   EXPECT_TRUE(LinesAbout(cap.Errors(), path).empty());
+  // A fresh install has no file yet: the line says so as news, not as a failure.
   EXPECT_EQ(LinesAbout(cap.Infos(), path),
-            std::vector<std::string>{"Remote config " + path.string() + ": no such file; running without remote values"});
+            std::vector<std::string>{"Remote config: none yet at " + path.string() +
+                                     " (normal on a fresh install); the game uses its built-in values"});
 }
 
 TEST_F(FileRemoteConfigTest, BadDocumentsLoadNothingWithOneErrorLine) {
