@@ -42,6 +42,7 @@ struct TemplateNode {
   std::shared_ptr<const ObjectTemplate> instanceOf;
   std::vector<OverrideNode> overrides;
   bool nameGiven = false;
+  std::string where;  // JSON path in its file ("" for the root)
 };
 
 namespace {
@@ -61,8 +62,12 @@ class Parser {
  public:
   Parser(const std::string& file, ResourceStore* store) : m_File(file), m_Store(store) {}
 
-  bool Node(const json& j, const std::string& where, TemplateNode& out) {
+  // `depth` counts the objects from the template's root down to this one (the root is 1).
+  bool Node(const json& j, const std::string& where, TemplateNode& out, int depth = 1) {
     if (!j.is_object()) return Fail(where, "expected an object");
+    out.where = where;
+    // Counted before the children, so a tree past the limit stops at the first object beyond it.
+    if (!j.contains("template") && !CountObjects(where, 1)) return false;
     for (const auto& [key, value] : j.items()) {
       const std::string at = where + "/" + key;
       if (key == "name") {
@@ -97,15 +102,21 @@ class Parser {
         if (!Components(value, at, out.components)) return false;
       } else if (key == "children") {
         if (!value.is_array()) return Fail(at, "expected an array");
+        if (!value.empty() && depth >= ObjectTemplate::kMaxDepth)
+          return Fail(at, fmt::format("objects are nested more than {} deep (the limit)", ObjectTemplate::kMaxDepth));
         out.children.resize(value.size());
         for (size_t i = 0; i < value.size(); ++i)
-          if (!Node(value[i], at + "/" + std::to_string(i), out.children[i])) return false;
+          if (!Node(value[i], at + "/" + std::to_string(i), out.children[i], depth + 1)) return false;
       } else if (key == "template") {
         std::string path;
         if (!Str(value, at, path)) return false;
         if (!m_Store) return Fail(at, "templates cannot be nested here");
         out.instanceOf = m_Store->LoadTemplate(path);
         if (!out.instanceOf) return Fail(at, "cannot load the template \"" + path + "\"");
+        if (depth - 1 + out.instanceOf->Depth() > ObjectTemplate::kMaxDepth)
+          return Fail(at, fmt::format("with the template \"{}\" objects are nested more than {} deep (the limit)", path,
+                                      ObjectTemplate::kMaxDepth));
+        if (!CountObjects(at, out.instanceOf->ObjectCount())) return false;
       } else if (key == "overrides") {
         if (!Overrides(value, at, out.overrides)) return false;
       } else if (key == "comment") {
@@ -119,8 +130,16 @@ class Parser {
   }
 
   std::string Message() const { return m_File + ": " + (m_Error.where.empty() ? "/" : m_Error.where) + ": " + m_Error.what; }
+  [[nodiscard]] size_t Objects() const { return m_Objects; }
 
  private:
+  bool CountObjects(const std::string& where, size_t added) {
+    m_Objects += added;
+    if (m_Objects <= ObjectTemplate::kMaxObjects) return true;
+    return Fail(where, fmt::format("the template builds more than {} objects (the limit), nested templates included",
+                                   ObjectTemplate::kMaxObjects));
+  }
+
   bool Fail(const std::string& where, std::string what) {
     m_Error = {where, std::move(what)};
     return false;
@@ -208,7 +227,14 @@ class Parser {
   const std::string& m_File;
   ResourceStore* m_Store;
   ParseError m_Error;
+  size_t m_Objects = 0;
 };
+
+int SubtreeDepth(const TemplateNode& node) {
+  int deepest = node.instanceOf ? node.instanceOf->Depth() : 1;
+  for (const TemplateNode& child : node.children) deepest = std::max(deepest, 1 + SubtreeDepth(child));
+  return deepest;
+}
 
 struct PendingRef {
   GameObject* from;
@@ -387,16 +413,50 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view 
       if (auto pos = error.find(": /children"); pos != std::string::npos) error.replace(pos, 11, ": /objects");
       return nullptr;
     }
+    tpl->m_ObjectCount = parser.Objects();
+    tpl->m_Depth = SubtreeDepth(*tpl->m_Root);
     return tpl;
   }
   if (!parser.Node(doc, "", *tpl->m_Root)) {
     error = parser.Message();
     return nullptr;
   }
+  tpl->m_ObjectCount = parser.Objects();
+  tpl->m_Depth = SubtreeDepth(*tpl->m_Root);
   return tpl;
 }
 
 const std::string& ObjectTemplate::RootName() const { return m_Root->name; }
+
+namespace {
+
+bool NodeHas(const TemplateNode& node, const TypeInfo& type) {
+  for (const ComponentNode& c : node.components)
+    if (c.type == &type) return true;
+  return node.instanceOf && NodeHas(node.instanceOf->Root(), type);
+}
+
+bool NodeHasPosition(const TemplateNode& node) {
+  return node.position || (node.instanceOf && NodeHasPosition(node.instanceOf->Root()));
+}
+
+void Visit(const TemplateNode& node, const std::string& file,
+           const std::function<void(const TemplateObjectView&)>& visit) {
+  visit(TemplateObjectView(node, file));
+  if (node.instanceOf)
+    for (const TemplateNode& child : node.instanceOf->Root().children) Visit(child, node.instanceOf->File(), visit);
+  for (const TemplateNode& child : node.children) Visit(child, file, visit);
+}
+
+}  // namespace
+
+std::string_view TemplateObjectView::Where() const { return m_Node.where; }
+bool TemplateObjectView::HasComponent(const TypeInfo& type) const { return NodeHas(m_Node, type); }
+bool TemplateObjectView::HasPosition() const { return NodeHasPosition(m_Node); }
+
+void ObjectTemplate::ForEachObject(const std::function<void(const TemplateObjectView&)>& visit) const {
+  Visit(*m_Root, m_File, visit);
+}
 
 GameObject* ObjectTemplate::Instantiate(World& world, Transform* parent) const {
   Binder binder;

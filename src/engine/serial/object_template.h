@@ -10,6 +10,8 @@
 //
 // Object references are paths relative to the object holding the field ("Body/Head", "../Rider");
 // a leading "/" starts at the root of the template the field was written in.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,9 +22,34 @@ namespace engine {
 
 class ResourceStore;
 struct TemplateNode;
+struct TypeInfo;
+
+// One object a template builds, as it is written, for checks of a whole tree before it is built.
+// Valid during ObjectTemplate::ForEachObject only.
+class TemplateObjectView {
+ public:
+  TemplateObjectView(const TemplateNode& node, const std::string& file) : m_Node(node), m_File(file) {}
+  // The file the object is written in and its JSON path there ("" for the root).
+  [[nodiscard]] const std::string& File() const { return m_File; }
+  [[nodiscard]] std::string_view Where() const;
+  // A component of `type` on the object, its own or one of the template it is an instance of.
+  [[nodiscard]] bool HasComponent(const TypeInfo& type) const;
+  // A "position" was written for the object (or for the root of the template it instances).
+  [[nodiscard]] bool HasPosition() const;
+
+ private:
+  const TemplateNode& m_Node;
+  const std::string& m_File;
+};
 
 class ObjectTemplate {
  public:
+  // What one template may build, nested templates included. Far above any real level (a carrier
+  // is 35 objects nested 9 deep); a template beyond either is refused when it is parsed, with its
+  // file and the JSON path where the limit was passed.
+  static constexpr size_t kMaxObjects = 100000;
+  static constexpr int kMaxDepth = 64;
+
   ~ObjectTemplate();
   // Parses and checks a template. `file` names the source in error texts. Nested templates are
   // loaded through `store` (may be null when the template has no instances). On failure returns
@@ -41,6 +68,12 @@ class ObjectTemplate {
   [[nodiscard]] bool IsScene() const { return m_IsScene; }
   void InstantiateSceneRoots(World& world) const;
   [[nodiscard]] const TemplateNode& Root() const { return *m_Root; }
+  // The objects one Instantiate builds, and how deep they nest (a lone root is 1).
+  [[nodiscard]] size_t ObjectCount() const { return m_ObjectCount; }
+  [[nodiscard]] int Depth() const { return m_Depth; }
+  // Calls `visit` for every object Instantiate would build, root first, in hierarchy order
+  // (an instance's own children after those of the template it instances).
+  void ForEachObject(const std::function<void(const TemplateObjectView&)>& visit) const;
 
  private:
   ObjectTemplate() = default;
@@ -49,6 +82,8 @@ class ObjectTemplate {
   std::string m_File;
   std::unique_ptr<TemplateNode> m_Root;
   bool m_IsScene = false;
+  size_t m_ObjectCount = 0;
+  int m_Depth = 0;
 };
 
 void InstantiateScene(World& world, const ObjectTemplate& scene);

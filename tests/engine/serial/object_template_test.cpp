@@ -134,6 +134,66 @@ TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
   }
 }
 
+// `depth` objects, each the only child of the one before.
+std::string Chain(int depth) {
+  std::string text = "{\"name\": \"o\"}";
+  for (int i = 1; i < depth; ++i) text = "{\"name\": \"o\", \"children\": [" + text + "]}";
+  return text;
+}
+
+// A root whose children are `instances` instances of templates/Inner and `plain` lone objects.
+std::string Row(int instances, int plain) {
+  std::string text = "{\"name\": \"row\", \"children\": [";
+  for (int i = 0; i < instances + plain; ++i)
+    text += std::string(i ? "," : "") + (i < instances ? "{\"template\": \"templates/Inner\"}" : "{}");
+  return text + "]}";
+}
+
+// Counts and depths include the templates a template instances: small files cannot build a
+// huge tree. At the limit a template loads; one past it is refused with the path and the limit.
+TEST(ObjectTemplate, ObjectCountAndNestingHaveLimitsNestedTemplatesIncluded) {
+  constexpr int kDepth = engine::ObjectTemplate::kMaxDepth;
+  constexpr int kObjects = static_cast<int>(engine::ObjectTemplate::kMaxObjects);
+  struct Case {
+    const char* name;
+    std::string top;        // templates/Top.json
+    std::string inner;      // templates/Inner.json
+    const char* expected;   // fragment of the error, or "" when Top loads
+  };
+  const std::string nested = "{\"children\": [{\"children\": [{\"template\": \"templates/Inner\"}]}]}";
+  // Inner builds 1,000 objects: the root, 99 of them and 999 more make exactly the limit.
+  const Case cases[] = {
+      {"deepest chain", Chain(kDepth), "{}", ""},
+      {"one too deep", Chain(kDepth + 1), "{}", "/children: objects are nested more than 64 deep (the limit)"},
+      {"deepest through an instance", nested, Chain(kDepth - 2), ""},
+      {"too deep through an instance", nested, Chain(kDepth - 1),
+       "/children/0/children/0/template: with the template \"templates/Inner\" objects are nested more than 64 deep"},
+      {"most objects", Row(kObjects / 1000 - 1, 999), Row(0, 999), ""},
+      {"one object too many", Row(kObjects / 1000 - 1, 1000), Row(0, 999),
+       "/children/1098: the template builds more than 100000 objects (the limit), nested templates included"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempAssets assets;
+    assets.Write("templates/Top.json", c.top);
+    assets.Write("templates/Inner.json", c.inner);
+    engine::World w;
+    w.Resources().SetRoot(assets.root);
+    engine::LogCapture cap;
+    auto tpl = w.Resources().LoadTemplate("templates/Top");
+    if (std::string(c.expected).empty()) {
+      ASSERT_TRUE(tpl) << (cap.Errors().empty() ? "" : cap.Errors().back());
+      EXPECT_LE(tpl->ObjectCount(), engine::ObjectTemplate::kMaxObjects);
+      EXPECT_LE(tpl->Depth(), kDepth);
+      continue;
+    }
+    EXPECT_EQ(tpl, nullptr);
+    ASSERT_FALSE(cap.Errors().empty());
+    EXPECT_NE(cap.Errors().back().find("Top.json: "), std::string::npos) << cap.Errors().back();
+    EXPECT_NE(cap.Errors().back().find(c.expected), std::string::npos) << cap.Errors().back();
+  }
+}
+
 TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
   TempAssets assets;
   assets.Write("t.json", R"({"name": "A", "components": [{"type": "Walker", "fields": {"Target": "Nowhere"}}]})");
