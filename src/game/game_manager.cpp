@@ -36,6 +36,9 @@ void GameManager::OnCreate() {
   SetGameState(::GameState::MainMenu);
   engine::GetAppSettingsService().SetTargetFrameRate(kTargetFrameRate);
   engine::GetAppSettingsService().SetTouchesAsMouse(true);
+  // The balance in memory is the stored one from the start: a payout before any level could
+  // load must add to what the player has, never overwrite it.
+  CoinCount = Registry::CoinCount();
   m_LevelCount = ReadLevelCount();
   LoadLevels();
   DebugOptionsCustomization::AddOptionRange("Level", 1.0, static_cast<double>(m_ActiveLevels.size()));
@@ -292,6 +295,11 @@ std::shared_ptr<const engine::ObjectTemplate> GameManager::FindLevelTemplate(con
     engine::Log::Error(m_GoToError);
     return nullptr;
   }
+  if (std::string problem = ::Level::CheckTemplate(*loaded); !problem.empty()) {
+    engine::Log::Error(problem);
+    m_GoToError = std::move(problem);
+    return nullptr;
+  }
   m_LevelTemplateCache.emplace(path, loaded);
   return loaded;
 }
@@ -328,12 +336,13 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
   Registry::SetCurrentLevelNo(levelNumber);
   m_NextLevel.reset();
   SetLevelLoadError("");
+  // FindLevelTemplate accepts only templates whose root carries a Level.
   CurrentLevel = root->GetComponent<::Level>();
   if (engine::Trace::IsOpen())
     engine::Trace::Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});
+  CoinCount = Registry::CoinCount();
   if (::Level* level = CurrentLevel.Get()) {
     level->SourceTemplate = levelTemplate;
-    CoinCount = Registry::CoinCount();
     if (OnCoinUpdated.HasSubscribers()) OnCoinUpdated.Invoke();
     if (LevelLoaded.HasSubscribers()) LevelLoaded.Invoke();
   }

@@ -52,11 +52,11 @@ class GameManager : public engine::Component {
   engine::Ref<::Level> CurrentLevel;
   // The first-frame level load is still pending.
   bool FirstUpdate = true;
-  // The coin balance in memory; set from the stored balance at every level load.
+  // The coin balance in memory; set from the stored balance at creation and at every level load.
   int CoinCount = 0;
   // Called with the new state after every state write (also when the value did not change).
   engine::CallbackList<::GameState> GameStateChanged;
-  // Raised after each level load that found a Level component.
+  // Raised after each level load.
   engine::Event<> LevelLoaded;
   // Raised after each change of CoinCount made here and after each level load.
   engine::Event<> OnCoinUpdated;
@@ -105,8 +105,9 @@ class GameManager : public engine::Component {
   // (storing and flushing the draw). -1 when there is no template to play.
   [[nodiscard]] int GetLevelIndex(int levelNumber);
   // Loads a level: preferredLevelIndex (when inside the catalogue) or the level number chooses
-  // the template. An unusable index or a missing template changes nothing and returns false.
-  // A load clears LevelLoadError().
+  // the template. An unusable index, or a template that is missing or refused by
+  // Level::CheckTemplate (no Level on its root, too many carriers...), changes nothing and
+  // returns false. A load clears LevelLoadError().
   bool GoTo(int levelNumber, int preferredLevelIndex);
   // Why the game has no level it can go on with: set when the level to play at launch, the
   // next level after a pass or the level of a restart cannot be loaded ("Level 2: <file>:

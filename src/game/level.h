@@ -8,7 +8,12 @@
 // hierarchy, root first, in hierarchy order.
 //
 // `Stage` is a marker without data or behaviour on the parts of a level that count as stages.
+//
+// Level::CheckTemplate decides whether a template can be played at all, before anything of it is
+// built: its root carries a Level, it holds at most kMaxCarriers carriers, and every carrier is
+// placed by a "position" of its own.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -23,6 +28,13 @@ class Stage : public engine::Component {};
 
 class Level : public engine::Component {
  public:
+  // Far above any real level (the longest has 21 carriers); loading stays linear up to it.
+  static constexpr int kMaxCarriers = 1000;
+
+  // "" when `tpl` can be a level; otherwise one sentence naming the file, the JSON path and the
+  // problem (or the limit passed).
+  [[nodiscard]] static std::string CheckTemplate(const engine::ObjectTemplate& tpl);
+
   // The template this instance was made from; set by GameManager::GoTo.
   std::shared_ptr<const engine::ObjectTemplate> SourceTemplate;
   // 0-based index of the current stage; -1 until something sets it. Read by the stage reports.

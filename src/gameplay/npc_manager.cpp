@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/anim/animator.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/physics/physics.h"
@@ -133,5 +135,10 @@ PP_REGISTER_COMPONENT(NPCManager) {
   t.Field("m_DollarSign", &NPCManager::m_DollarSign);
   t.Field("m_Root", &NPCManager::m_Root);
   // The fill and the drain divide by the wallet's size.
-  t.Check([](const NPCManager& m) { return m.m_TotalMoney > 0.0f ? "" : "m_TotalMoney must be above 0 (the wallet's size)"; });
+  t.Check([](const NPCManager& m) -> std::string {
+    if (!(m.m_TotalMoney > 0.0f)) return "m_TotalMoney must be above 0 (the wallet's size)";
+    if (m.m_TotalMoney > NPCManager::kMaxWallet)
+      return fmt::format("m_TotalMoney {} is more than {} (the limit of a wallet)", m.m_TotalMoney, NPCManager::kMaxWallet);
+    return "";
+  });
 }

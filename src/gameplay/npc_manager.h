@@ -15,7 +15,11 @@ class MeshRenderer;
 
 class NPCManager : public engine::Component {
  public:
-  float m_TotalMoney = 10.0f;  // wallet units; the level loader refuses 0 or less
+  // The largest wallet a level may give (units): far above any real level (they give up to 14), and
+  // a bound on the dollar signs one carrier builds (one per 10 units) and on the level's money.
+  static constexpr float kMaxWallet = 1000.0f;
+
+  float m_TotalMoney = 10.0f;  // wallet units; the level loader refuses 0 or less, or above kMaxWallet
   engine::Ref<engine::GameObject> m_LayoutGroup;
   std::string m_DollarSign;  // template path of one sign
   engine::Ref<engine::GameObject> m_Root;

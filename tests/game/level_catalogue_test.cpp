@@ -12,6 +12,7 @@
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
 #include "game/level_info.h"
+#include "gameplay/npc_manager.h"
 
 namespace {
 
@@ -175,26 +176,96 @@ TEST_F(LevelCatalogueTest, LevelNumbersZeroAndBelowPlayTheFirstTemplate) {
   }
 }
 
-TEST_F(LevelCatalogueTest, ATemplateWithoutLevelIsBuiltAndResetsThePlayerButRaisesNothing) {
+// A level whose template has no Level on its root is refused like a broken file. The balance in
+// memory is the stored one all the same: the first payout adds to it instead of replacing it.
+TEST_F(LevelCatalogueTest, ATemplateWithoutLevelIsRefusedAndTheBalanceStillComesFromTheSave) {
+  Registry::SetCoinCount(789);
+  Registry::SetCurrentLevelNo(2);
   Launch(PP_FIXTURES_DIR);
-  int resets = 0, loaded = 0, coins = 0;
+  int resets = 0;
   GameManager::PlayerResetHook = [&resets] { ++resets; };
   GameManager* gm = CreateManager(R"({"LevelInfo": "Levels/LevelInfo"})");
   ASSERT_NE(gm, nullptr);
+  engine::LogCapture cap;
   Frames();
-  gm->LevelLoaded.Add([&loaded] { ++loaded; });
-  gm->OnCoinUpdated.Add([&coins] { ++coins; });
-  resets = 0;
-
-  gm->GoTo(2, -1);
-  Frames();
-  EXPECT_NE(world->Find("Level002WithoutLevel"), nullptr);
+  EXPECT_EQ(world->Find("Level002WithoutLevel"), nullptr) << "nothing of it is built";
   EXPECT_FALSE(gm->CurrentLevel.IsAlive());
-  EXPECT_EQ(world->Find("Level001"), nullptr) << "the previous level is destroyed";
-  EXPECT_EQ(resets, 1);
-  EXPECT_EQ(loaded, 0);
-  EXPECT_EQ(coins, 0);
-  EXPECT_EQ(Registry::CurrentLevelNo(), 2);
+  EXPECT_EQ(resets, 0);
+  ASSERT_EQ(cap.Errors().size(), 2u);
+  EXPECT_NE(cap.Errors()[0].find("Level002.json: /: the root object has no Level component"), std::string::npos)
+      << cap.Errors()[0];
+
+  EXPECT_EQ(gm->CoinCount, 789);
+  gm->UpdateCoinsDiff(18, true);
+  EXPECT_EQ(Registry::CoinCount(), 807);
+  EXPECT_EQ(prefs.GetInt(Registry::CoinCountKey), 807);
+
+  ASSERT_TRUE(gm->GoTo(1, -1));
+  Frames();
+  EXPECT_TRUE(gm->CurrentLevel.IsAlive());
+  EXPECT_EQ(gm->CoinCount, 807);
+}
+
+// Carriers in a level written into the test's asset folder: `carriers` of them, each with `fields`
+// overriding its wallet, placed unless `placed` is false.
+std::string CarrierLevel(int carriers, const std::string& wallet, bool placed = true) {
+  std::string children = R"({"name": "Start", "position": [0, 0, 0]})";
+  for (int i = 0; i < carriers; ++i) {
+    children += R"(, {"template": "templates/TestCarrier", "name": "C)" + std::to_string(i) + "\"";
+    if (placed) children += R"(, "position": [0, 0, )" + std::to_string(i + 5) + "]";
+    if (!wallet.empty())
+      children += R"(, "overrides": [{"path": "", "component": "NPCManager", "fields": {"m_TotalMoney": )" + wallet + "}}]";
+    children += "}";
+  }
+  return R"({"name": "Level002", "components": [{"type": "Level", "fields": {"StartPoint": "Start"}}], "children": [)" +
+         children + "]}";
+}
+
+// Content past the limits is refused with the file, the JSON path and the limit, before anything
+// is destroyed or built; at the limits a level loads.
+TEST_F(LevelCatalogueTest, LevelsPastTheContentLimitsAreRefusedWithTheFilePathAndLimit) {
+  struct Case {
+    const char* name;
+    std::string level;
+    const char* expected;  // fragment of the first error, or "" when the level loads
+  };
+  const int most = Level::kMaxCarriers;
+  const Case cases[] = {
+      {"largest wallets, most carriers", CarrierLevel(most, "1000"), ""},
+      {"a wallet past the limit", CarrierLevel(2, "1001"),
+       "Level002.json: /children/1/overrides/0/fields: m_TotalMoney 1001 is more than 1000 (the limit of a wallet)"},
+      {"a wallet past the int range", CarrierLevel(1, "2.15e9"), "/children/1/overrides/0/fields: m_TotalMoney 2150000000 is more than 1000"},
+      {"a wallet of 1e30", CarrierLevel(1, "1e30"), "(the limit of a wallet)"},
+      {"one carrier too many", CarrierLevel(most + 1, ""),
+       "Level002.json: /children/1001: more than 1000 carriers in one level (the limit)"},
+      {"a carrier without a position", CarrierLevel(3, "", false),
+       "Level002.json: /children/1: a carrier needs a \"position\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gameflow::WriteLevels(dir.Path(), 2);
+    std::filesystem::create_directories(dir.Path() / "templates");
+    testutil::WriteBytes(dir.Path() / "templates" / "TestCarrier.json",
+                         R"({"name": "Carrier", "components": [{"type": "NPCController"}, {"type": "NPCManager"}]})");
+    testutil::WriteBytes(dir.Path() / "Levels" / "Level002.json", c.level);
+    Registry::SetCurrentLevelNo(1);
+    GameManager& gm = Relaunch();
+    ASSERT_EQ(LiveTemplateIndex(gm), 0);
+    engine::LogCapture cap;
+    const bool loaded = gm.GoTo(2, -1);
+    Frames();
+    if (std::string(c.expected).empty()) {
+      EXPECT_TRUE(loaded);
+      EXPECT_TRUE(cap.Errors().empty()) << cap.Errors().front();
+      EXPECT_EQ(world->Find("C999")->GetComponent<NPCManager>()->m_TotalMoney, 1000.0f);
+      continue;
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(LiveTemplateIndex(gm), 0) << "the current level stays";
+    EXPECT_EQ(world->Find("C0"), nullptr) << "nothing of the refused level is built";
+    ASSERT_FALSE(cap.Errors().empty());
+    EXPECT_NE(cap.Errors().front().find(c.expected), std::string::npos) << cap.Errors().front();
+  }
 }
 
 // A template path naming no usable template stops the load before anything changes, like an
