@@ -38,6 +38,7 @@ void GameManager::OnCreate() {
   engine::GetAppSettingsService().SetTouchesAsMouse(true);
   // The balance in memory is the stored one from the start: a payout before any level could
   // load must add to what the player has, never overwrite it.
+  Registry::CheckStoredValues();
   CoinCount = Registry::CoinCount();
   m_LevelCount = ReadLevelCount();
   LoadLevels();

@@ -1,5 +1,6 @@
 #include "game/registry.h"
 
+#include "engine/core/log.h"
 #include "engine/services/prefs_store.h"
 #include "engine/services/trace.h"
 
@@ -8,7 +9,29 @@ namespace {
 bool ReadFlag(std::string_view key, int defaultValue) { return engine::Prefs().GetInt(key, defaultValue) > 0; }
 void WriteFlag(std::string_view key, bool value) { engine::Prefs().SetInt(key, value ? 1 : 0); }
 
+// The smallest value each ranged key may hold; the default of each is within range.
+struct RangedKey {
+  std::string_view key;
+  int min;
+  int defaultValue;
+};
+
 }  // namespace
+
+void Registry::CheckStoredValues() {
+  // (A negative recurring index needs no check: the level choice reads it as "no index".)
+  const RangedKey ranged[] = {{CurrentLevelKey, 1, 1}, {CoinCountKey, 0, 0}};
+  engine::PrefsStore& store = engine::Prefs();
+  for (const RangedKey& r : ranged) {
+    if (!store.HasKey(r.key)) continue;
+    const int value = store.GetInt(r.key, r.min);
+    if (value >= r.min) continue;
+    const std::string file = store.FilePath().empty() ? std::string("(memory)") : store.FilePath().string();
+    engine::Log::Errorf("Preferences file {}: \"{}\" holds {}, below its least value {}; the default {} is used", file,
+                        r.key, value, r.min, r.defaultValue);
+    store.DeleteKey(r.key);
+  }
+}
 
 int Registry::CurrentLevelNo() { return engine::Prefs().GetInt(CurrentLevelKey, 1); }
 void Registry::SetCurrentLevelNo(int value) { engine::Prefs().SetInt(CurrentLevelKey, value); }

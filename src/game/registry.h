@@ -14,6 +14,9 @@
 //   BestScoreKey                int                  0
 //
 // The booleans read as true when the stored integer is greater than 0, so 2 is on and -1 off.
+// The level number (1 or more) and the coins (0 or more) have ranges; a stored value outside its
+// range is no value the game could have written (a hand-edited or foreign file):
+// CheckStoredValues() drops it, with one error line, so its default applies.
 #include <string_view>
 
 class Registry {
@@ -39,6 +42,11 @@ class Registry {
   static void SetVibrationEnabled(bool value);
   [[nodiscard]] static int BestScore();
   static void SetBestScore(int value);
+
+  // Drops a stored level number or coin count outside its range, with one error line each naming
+  // the file, the key and the value. The game manager calls it when it is
+  // created, before it reads any of them.
+  static void CheckStoredValues();
 
   // Writes the store; false (with an error already logged) when the write failed.
   static bool Save();

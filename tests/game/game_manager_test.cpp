@@ -8,6 +8,7 @@
 #include "debug/debug_options_customization.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
+#include "engine/services/prefs_format.h"
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
 
@@ -39,6 +40,28 @@ class GameManagerTest : public GameFlowTest {
   };
   std::vector<Announced> states;
 };
+
+// A correctly sealed save whose coins are negative: the balance starts from 0 and payouts count.
+TEST_F(GameManagerTest, ASavedNegativeBalanceStartsFromZeroAndPayoutsAreStored) {
+  gameflow::WriteLevels(dir.Path(), 2);
+  const auto file = dir.Path() / "prefs.json";
+  testutil::WriteBytes(file, engine::EncodePrefsFile({{"CoinCountKey", -40}, {"CurrentLevelKey", -2}}));
+  engine::PrefsStore stored(file);
+  engine::SetPrefs(&stored);
+  Launch(dir.Path());
+  engine::LogCapture cap;
+  GameManager* gm = CreateManager();
+  ASSERT_NE(gm, nullptr);
+  Frames();
+  EXPECT_EQ(cap.Errors().size(), 2u);
+  EXPECT_EQ(LiveTemplateIndex(*gm), 0);
+  EXPECT_EQ(gm->CoinCount, 0);
+  gm->UpdateCoinsDiff(18, true);
+  EXPECT_EQ(gm->CoinCount, 18);
+  EXPECT_EQ(engine::PrefsStore(file).GetInt("CoinCountKey"), 18);
+  world.reset();
+  engine::SetPrefs(&prefs);
+}
 
 TEST_F(GameManagerTest, CreationRegistersAndAsksThePlatformButLoadsOnTheFirstFrame) {
   gameflow::WriteLevels(dir.Path(), 4);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <string>
+
+#include "engine/core/log.h"
 
 #include "engine/services/prefs_store.h"
 #include "engine/services/temp_dir.h"
@@ -97,6 +101,43 @@ TEST_F(RegistryTest, DeleteAllBringsEveryValueBackToItsDefault) {
   for (const IntAccessor& a : kInts) EXPECT_EQ(a.get(), a.freshValue) << a.key;
   for (const FlagAccessor& f : kFlags) EXPECT_EQ(f.get(), f.freshValue) << f.key;
   EXPECT_FALSE(Registry::HasKey("TutorialSeen"));
+}
+
+// Values outside their range are dropped (their defaults apply) with one line each; values in
+// range, flags of any value and other keys stay as they are.
+TEST_F(RegistryTest, StoredValuesOutsideTheirRangeFallBackToTheirDefaults) {
+  struct Stored {
+    const char* key;
+    int value;
+    int reads;  // through the accessor after the check
+    bool refused;
+  };
+  const Stored cases[] = {
+      {"CoinCountKey", -5, 0, true},          {"CoinCountKey", 0, 0, false},
+      {"CoinCountKey", INT_MAX, INT_MAX, false}, {"CurrentLevelKey", 0, 1, true},
+      {"CurrentLevelKey", INT_MIN, 1, true},  {"CurrentLevelKey", 1, 1, false},
+      {"ExtendedLevelLastIndexKey", -1, -1, false}, {"ExtendedLevelLastIndexKey", 17, 17, false},
+  };
+  for (const Stored& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+    m_Store.DeleteAll();
+    m_Store.SetInt(c.key, c.value);
+    m_Store.SetInt("SoundPrefKey", -1);
+    engine::LogCapture cap;
+    Registry::CheckStoredValues();
+    const int reads = std::string(c.key) == "CoinCountKey"      ? Registry::CoinCount()
+                      : std::string(c.key) == "CurrentLevelKey" ? Registry::CurrentLevelNo()
+                                                                : Registry::ExtendedLevelLastIndex();
+    EXPECT_EQ(reads, c.reads);
+    EXPECT_EQ(Registry::HasKey(c.key), !c.refused);
+    EXPECT_EQ(m_Store.GetInt("SoundPrefKey", 99), -1) << "flags have no range";
+    ASSERT_EQ(cap.Errors().size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_NE(cap.Errors()[0].find(std::string("\"") + c.key + "\" holds " + std::to_string(c.value)),
+                std::string::npos)
+          << cap.Errors()[0];
+    }
+  }
 }
 
 TEST(RegistryFileTest, ValuesReachTheDiskOnlyOnSaveAndSurviveARelaunch) {
