@@ -9,6 +9,7 @@
 #include "app_window.h"
 #include "asset_location.h"
 #include "frame_driver.h"
+#include "input_record.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
@@ -34,7 +35,36 @@ std::filesystem::path RemoteConfigPath(const CommandLine& cl, const std::filesys
   return cl.remoteConfigFile.empty() ? dataDir / "remote_config.json" : std::filesystem::path(cl.remoteConfigFile);
 }
 
-void PrintSummary(const RunStats& s, uint64_t seed, const std::filesystem::path& dataDir, bool saved) {
+// Loads --replay and checks what the command line asks against it. False (with one error line)
+// when the recording cannot be replayed as this run would play it.
+bool LoadReplay(const CommandLine& cl, InputReplay& replay) {
+  if (!replay.Load(cl.replayFile)) return false;
+  const RecordingHeader& header = replay.Header();
+  if (cl.seed && *cl.seed != header.seed) {
+    engine::Log::Errorf("{}: --seed {} differs from the seed {} the recording was made with; leave --seed out to replay it",
+                        cl.replayFile, *cl.seed, header.seed);
+    return false;
+  }
+  if (!header.fixedStep) {
+    engine::Log::Errorf(
+        "{}: line 1: the recording was made in a window at the display's own frame times; only recordings of fixed "
+        "1/60 s frames (headless, --autoplay, --replay or --screenshot runs) replay exactly",
+        cl.replayFile);
+    return false;
+  }
+  return true;
+}
+
+// Puts `values` into a store: a replay plays on the save it was recorded with, in memory, and
+// never reads or writes the player's own.
+void Fill(engine::PrefsStore& store, const engine::PrefsMap& values) {
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+    else store.SetString(key, std::get<std::string>(value));
+  }
+}
+
+void PrintSummary(const RunStats& s, uint64_t seed, const engine::PrefsStore& prefs, bool saved) {
   const double game = static_cast<double>(s.frames) * static_cast<double>(kHeadlessStep);
   std::printf("piggyback run\n");
   std::printf("  frames            %lld (%.1f s at 60 fps) in %.3f s of wall time (%.0fx real time)\n",
@@ -44,7 +74,12 @@ void PrintSummary(const RunStats& s, uint64_t seed, const std::filesystem::path&
   std::printf("  current level     %d\n", Registry::CurrentLevelNo());
   std::printf("  coins             %d\n", Registry::CoinCount());
   std::printf("  seed              %llu\n", static_cast<unsigned long long>(seed));
-  std::printf("  save              %s (%s)\n", saved ? "flushed" : "FAILED", engine::PrefsFilePath(dataDir).string().c_str());
+  if (prefs.FilePath().empty()) {
+    std::printf("  save              in memory only (a replay never touches the saved game)\n");
+  } else {
+    std::printf("  save              %s (%s)\n", saved ? "flushed" : "FAILED", prefs.FilePath().string().c_str());
+  }
+  if (s.replayDiverged) std::printf("  replay            DIVERGED from its recording (see the error above)\n");
 }
 
 void RunHeadless(engine::World& world, const CommandLine& cl, FrameDriver& driver) {
@@ -68,9 +103,32 @@ class AppSession {
   // Installs the services and loads the boot scene. 0 when the game can run, else the exit code.
   int Start() {
     m_DataDir = m_Cl.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(m_Cl.dataDir);
-    m_Seed = m_Cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::filesystem::path assets = AssetsFolder(m_Cl, ProgramFolder(m_Cl.program));
+    const bool replaying = !m_Cl.replayFile.empty();
+    InputReplay replay;
+    if (replaying && !LoadReplay(m_Cl, replay)) return 2;
+    m_Seed = replaying ? replay.Header().seed
+                       : m_Cl.seed.value_or(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(m_Seed);
-    m_Prefs.emplace(engine::PrefsFilePath(m_DataDir));
+    RecordingHeader header;
+    header.seed = m_Seed;
+    header.levels = CatalogueHash(assets, RemoteConfigPath(m_Cl, m_DataDir));
+    // As the window loop decides: scripted runs step a fixed 1/60 s.
+    header.fixedStep = m_Cl.headless || m_Cl.autoplay || replaying || !m_Cl.screenshotFile.empty();
+    if (replaying && replay.Header().levels != header.levels) {
+      engine::Log::Errorf(
+          "{}: the recording was made with other levels or another remote configuration (catalogue hash {}, here {}); "
+          "it cannot be replayed",
+          m_Cl.replayFile, replay.Header().levels, header.levels);
+      return 2;
+    }
+    if (replaying) {
+      m_Prefs.emplace();
+      Fill(*m_Prefs, replay.Header().save);
+    } else {
+      m_Prefs.emplace(engine::PrefsFilePath(m_DataDir));
+    }
+    header.save = m_Prefs->Values();
     engine::SetPrefs(&*m_Prefs);
     m_ServicesInstalled = true;
     engine::InstallEventLogServices(m_DataDir);
@@ -81,11 +139,11 @@ class AppSession {
     engine::RemoteConfigService()->Reload();
 
     m_World.emplace();
-    m_World->Resources().SetRoot(AssetsFolder(m_Cl, ProgramFolder(m_Cl.program)));
+    m_World->Resources().SetRoot(assets);
     m_World->GetInput().screen = {m_Cl.width, m_Cl.height, 326.0f};
     InstallGameSubsystems(*m_World);
-    m_Driver.emplace(*m_World, m_Cl);
-    if (!m_Driver->Open()) return 2;
+    m_Driver.emplace(*m_World, m_Cl, std::move(replay));
+    if (!m_Driver->Open(header)) return 2;
     if (!m_World->LoadSceneNow("Boot")) {
       // The store names the file, the place in it and the problem: a missing file or a refused one.
       std::fprintf(stderr, "piggyback: cannot start: %s\n", m_World->Resources().LastError().c_str());
@@ -100,8 +158,8 @@ class AppSession {
   int Finish(int exitCode) {
     m_Driver->Stats().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
     const bool saved = m_Prefs->Save();
-    PrintSummary(m_Driver->Stats(), m_Seed, m_DataDir, saved);
-    if (!saved) exitCode = 1;
+    PrintSummary(m_Driver->Stats(), m_Seed, *m_Prefs, saved);
+    if (!saved || m_Driver->Stats().replayDiverged) exitCode = 1;
     TearDown();
     return exitCode;
   }

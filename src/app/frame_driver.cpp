@@ -4,10 +4,16 @@
 #include "game/game_manager.h"
 #include "shared/game_state.h"
 
-bool FrameDriver::Open() {
-  if (!m_Cl.recordFile.empty() && !m_Recorder.Open(m_Cl.recordFile)) return false;
-  if (!m_Cl.replayFile.empty() && !m_Replay.Load(m_Cl.replayFile)) return false;
-  return true;
+uint64_t GameStateHash(const engine::World& world) {
+  uint64_t h = world.StateHash();
+  const GameManager* gm = GameManager::Instance();
+  const int64_t values[] = {gm ? static_cast<int64_t>(gm->GameState()) : -1, gm ? gm->CoinCount : -1};
+  for (const int64_t v : values) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+  return h;
+}
+
+bool FrameDriver::Open(const RecordingHeader& header) {
+  return m_Cl.recordFile.empty() || m_Recorder.Open(m_Cl.recordFile, header);
 }
 
 void FrameDriver::BeforeStep() {
@@ -16,7 +22,11 @@ void FrameDriver::BeforeStep() {
 }
 
 void FrameDriver::AfterStep() {
-  m_Recorder.Write(m_World.GetTime().frameCount, m_World.GetInput().FrameEvents());
+  const uint64_t frame = m_World.GetTime().frameCount;
+  // The hash walks every object: only for frames that keep or check one.
+  const uint64_t hash = m_Recorder.HashDue(frame) || m_Replay.HashDue(frame) ? GameStateHash(m_World) : 0;
+  m_Recorder.Write(frame, m_World.GetInput().FrameEvents(), hash);
+  if (!m_Stats.replayDiverged && m_Replay.HashDue(frame) && !m_Replay.Check(frame, hash)) m_Stats.replayDiverged = true;
   ++m_Stats.frames;
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
@@ -29,6 +39,7 @@ void FrameDriver::AfterStep() {
 }
 
 bool FrameDriver::ShouldStop() const {
+  if (m_Stats.replayDiverged) return true;
   if (m_Cl.frames && m_Stats.frames >= *m_Cl.frames) return true;
   if (m_Cl.seconds && static_cast<double>(m_Stats.frames) / 60.0 >= *m_Cl.seconds) return true;
   if (m_Cl.levels && m_Stats.levelsPassed >= *m_Cl.levels) return true;

@@ -16,16 +16,25 @@ struct RunStats {
   int levelsPassed = 0;
   int deaths = 0;
   double wallSeconds = 0.0;
+  bool replayDiverged = false;  // a replayed frame's state hash differed from the recording's
 };
+
+// The hash a recording keeps every few frames: every transform and the game time (World::StateHash),
+// the game state and the coin balance in memory.
+[[nodiscard]] uint64_t GameStateHash(const engine::World& world);
 
 class FrameDriver {
  public:
-  FrameDriver(engine::World& world, const CommandLine& cl) : m_World(world), m_Cl(cl), m_AutoPlayer(world) {}
-  // False (with an error line) when a recording cannot be written or a replay read.
-  bool Open();
+  // `replay` is the loaded --replay stream (empty without one).
+  FrameDriver(engine::World& world, const CommandLine& cl, InputReplay replay = {})
+      : m_World(world), m_Cl(cl), m_AutoPlayer(world), m_Replay(std::move(replay)) {}
+  // Starts the recording, when asked for, with `header`. False (with an error line) when it
+  // cannot be written.
+  bool Open(const RecordingHeader& header);
   void BeforeStep();
   void AfterStep();
-  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed.
+  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed; and
+  // a replay whose state differs from its recording.
   [[nodiscard]] bool ShouldStop() const;
   [[nodiscard]] RunStats& Stats() { return m_Stats; }
 
