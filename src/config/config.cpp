@@ -13,56 +13,66 @@
 namespace Varnox {
 namespace {
 
-// An error that stops a read; `inner` is the underlying error's text (empty when there is none).
+// An error that stops a read; `inner` is the underlying error's text (empty when there is none)
+// and `place` the start of the line that names the file and key ("" when there is neither).
 class ReadError : public std::runtime_error {
  public:
-  explicit ReadError(const std::string& message, std::string inner = {})
-      : std::runtime_error(message), m_Inner(std::move(inner)) {}
+  explicit ReadError(const std::string& message, std::string inner = {}, std::string place = {})
+      : std::runtime_error(message), m_Inner(std::move(inner)), m_Place(std::move(place)) {}
   [[nodiscard]] const std::string& Inner() const { return m_Inner; }
+  [[nodiscard]] const std::string& Place() const { return m_Place; }
 
  private:
   std::string m_Inner;
+  std::string m_Place;
 };
 
-std::optional<std::string> MemberText(const nlohmann::json& object, const char* name) {
+std::optional<std::string> MemberText(const nlohmann::json& object, const char* name, const std::string& place) {
   const auto it = object.find(name);
   if (it == object.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw ReadError(fmt::format("levelConfig member \"{}\" is not a text", name));
+  if (!it->is_string()) throw ReadError(fmt::format("levelConfig member \"{}\" is not a text", name), {}, place);
   return it->get<std::string>();
 }
 
-LevelConfigModel DeserializeLevelConfig(const std::string& text) {
+LevelConfigModel DeserializeLevelConfig(const std::string& text, const std::string& place) {
   nlohmann::json object;
   try {
     object = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    throw ReadError("levelConfig is not valid JSON", e.what());
+    throw ReadError("levelConfig is not valid JSON", e.what(), place);
   }
-  if (!object.is_object()) throw ReadError("levelConfig is not a JSON object");
-  return {MemberText(object, "lo"), MemberText(object, "ls")};
+  if (!object.is_object()) throw ReadError("levelConfig is not a JSON object", {}, place);
+  return {MemberText(object, "lo", place), MemberText(object, "ls", place)};
 }
 
-bool FailOrder(std::string_view message, std::string_view data) {
-  engine::Log::Errorf("{}{}", message, data);
+// The start of every line about one value: its source and key ("Remote config F: key "k": ").
+std::string PlaceOf(const engine::RemoteConfig& service, std::string_view key) {
+  return fmt::format("Remote config {}: key \"{}\": ", service.Source(), key);
+}
+
+// The order text is echoed cut to a readable length (Log::Excerpt).
+bool FailOrder(std::string_view place, std::string_view message, std::string_view data) {
+  engine::Log::Errorf("{}{}{}", place, message, engine::Log::Excerpt(data));
   return false;
 }
 
 // One item of a level order, white space already removed.
-bool ParseOrderItem(const std::string& item, std::string_view data, LevelNumberList& list) {
+bool ParseOrderItem(const std::string& item, std::string_view data, std::string_view place, LevelNumberList& list) {
   if (item.find('-') == std::string::npos) {
     const auto number = ParseInt32(item);
-    if (!number) return FailOrder("Config ParseLevel SingleNumber Parse Error with data: ", data);
+    if (!number) return FailOrder(place, "Config ParseLevel SingleNumber Parse Error with data: ", data);
     list.Add(*number);
     return true;
   }
   const auto parts = SplitKeepEmpty(item, '-');
-  if (parts.size() != 2) return FailOrder("Config ParseLevel MultiNumber Length Error with data: ", data);
+  if (parts.size() != 2) return FailOrder(place, "Config ParseLevel MultiNumber Length Error with data: ", data);
   const auto first = ParseInt32(RemoveWhitespace(parts[0]));
-  if (!first) return FailOrder("Config ParseLevel MultiNumber FirstNumber Parse Error with data: ", data);
+  if (!first) return FailOrder(place, "Config ParseLevel MultiNumber FirstNumber Parse Error with data: ", data);
   const auto second = ParseInt32(RemoveWhitespace(parts[1]));
-  if (!second) return FailOrder("Config ParseLevel MultiNumber SecondNumber Parse Error with data: ", data);
+  if (!second) return FailOrder(place, "Config ParseLevel MultiNumber SecondNumber Parse Error with data: ", data);
   // A range past the cap counts as a malformed range: the order is refused like any other.
-  if (!list.AddRange(*first, *second)) return FailOrder("Config ParseLevel MultiNumber Length Error with data: ", data);
+  if (!list.AddRange(*first, *second))
+    return FailOrder(place, "Config ParseLevel MultiNumber Length Error with data: ", data);
   return true;
 }
 
@@ -96,7 +106,8 @@ void Config::ReadConfigValues() {
     ReadTestName();
     RemoteConfigInited = true;
   } catch (const ReadError& e) {
-    engine::Log::Errorf("Config ReadConfigValues General with exception: {} --- innerexception: {}", e.what(), e.Inner());
+    engine::Log::Errorf("{}Config ReadConfigValues General with exception: {} --- innerexception: {}", e.Place(), e.what(),
+                        engine::Log::Excerpt(e.Inner()));
   } catch (const std::exception& e) {
     engine::Log::Errorf("Config ReadConfigValues General with exception: {} --- innerexception: ", e.what());
   }
@@ -106,14 +117,16 @@ void Config::ReadConfigValues() {
 }
 
 void Config::ReadLevelConfig() {
-  const std::string text = Service().GetString("levelConfig", InvalidString);
+  const engine::RemoteConfig& service = Service();
+  const std::string text = service.GetString("levelConfig", InvalidString);
   if (text.empty() || text == InvalidString) return;
-  LevelConfigModel model = DeserializeLevelConfig(text);
+  const std::string place = PlaceOf(service, "levelConfig");
+  LevelConfigModel model = DeserializeLevelConfig(text, place);
   std::optional<std::vector<int32_t>> order;
   if (model.LevelOrder) {
-    order = ParseLevel(*model.LevelOrder);
+    order = ParseLevel(*model.LevelOrder, place + "member \"lo\": ");
   } else {
-    engine::Log::Error("Config Parse level exception: the level order text \"lo\" is missing --- data: ");
+    engine::Log::Errorf("{}Config Parse level exception: the level order text \"lo\" is missing --- data: ", place);
     order.emplace();
   }
   m_LevelData = LevelData{std::move(order), std::move(model.LevelSet)};
@@ -136,15 +149,15 @@ void Config::ReadTestName() {
   if (!name.empty() && name != InvalidString) m_TestName = std::move(name);
 }
 
-std::optional<std::vector<int32_t>> Config::ParseLevel(std::string_view data) {
+std::optional<std::vector<int32_t>> Config::ParseLevel(std::string_view data, std::string_view place) {
   LevelNumberList list;
   try {
     for (const std::string_view piece : SplitKeepEmpty(data, ',')) {
-      if (!ParseOrderItem(RemoveWhitespace(piece), data, list)) return std::nullopt;
+      if (!ParseOrderItem(RemoveWhitespace(piece), data, place, list)) return std::nullopt;
     }
   } catch (const std::exception& e) {
     // Out of memory and the like: keep what was collected.
-    engine::Log::Errorf("Config Parse level exception: {} --- data: {}", e.what(), data);
+    engine::Log::Errorf("{}Config Parse level exception: {} --- data: {}", place, e.what(), engine::Log::Excerpt(data));
   }
   return std::move(list).Take();
 }

@@ -61,8 +61,10 @@ class Config {
   // Parses a level order: items separated by commas, each a number or two numbers joined by "-"
   // (a descending range when the first is larger), white space ignored. Numbers keep the order of
   // their first appearance. A syntax error, or ranges spanning more than
-  // LevelNumberList::kMaxRangeNumbers numbers together, logs one error line and gives none.
-  [[nodiscard]] static std::optional<std::vector<int32_t>> ParseLevel(std::string_view data);
+  // LevelNumberList::kMaxRangeNumbers numbers together, logs one error line and gives none. The
+  // line starts with `place` (the reader passes the file and key the text came from) and echoes
+  // the text cut to a readable length.
+  [[nodiscard]] static std::optional<std::vector<int32_t>> ParseLevel(std::string_view data, std::string_view place = {});
 
   // True once a read has completed without error; never reset.
   bool RemoteConfigInited = false;

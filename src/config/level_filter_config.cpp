@@ -16,8 +16,9 @@ constexpr std::string_view kLogicCharacterError = "ParseEqualityInt LogicCharact
 bool IsLogicCharacter(char c) { return c == '&' || c == '|'; }
 
 // Failures of the filter parsers are ordinary lines, not errors.
+// The text is echoed cut to a readable length.
 bool Fail(std::string_view message, std::string_view data) {
-  engine::Log::Infof("{}{}", message, data);
+  engine::Log::Infof("{}{}", message, engine::Log::Excerpt(data));
   return false;
 }
 
@@ -58,7 +59,7 @@ std::optional<LevelFilterModel> LevelFilterModel::FromJson(std::string_view json
   try {
     object = nlohmann::json::parse(json);
   } catch (const nlohmann::json::exception& e) {
-    engine::Log::Errorf("Level filters {}: malformed JSON: {}", source, e.what());
+    engine::Log::Errorf("Level filters {}: malformed JSON: {}", source, engine::Log::Excerpt(e.what()));
     return std::nullopt;
   }
   if (!object.is_object()) {

@@ -183,7 +183,8 @@ TEST_F(ConfigReadTest, OrderSyntaxErrorKeepsTheLevelSetAndReadsOn) {
   engine::LogCapture cap;
   const auto config = Make();
 
-  EXPECT_EQ(cap.Errors(), std::vector<std::string>{"Config ParseLevel SingleNumber Parse Error with data: 1,a"});
+  EXPECT_EQ(cap.Errors(), std::vector<std::string>{"Remote config remote_config.json: key \"levelConfig\": member \"lo\": "
+                                                   "Config ParseLevel SingleNumber Parse Error with data: 1,a"});
   ASSERT_TRUE(config->GetLevelData());
   EXPECT_EQ(config->GetLevelData()->LevelOrder, std::nullopt);
   EXPECT_EQ(config->GetLevelData()->LevelSet, "B");
@@ -198,7 +199,8 @@ TEST_F(ConfigReadTest, MissingOrderTextGivesAnEmptyOrder) {
     engine::LogCapture cap;
     const auto config = Make();
     EXPECT_EQ(cap.Errors(),
-              std::vector<std::string>{"Config Parse level exception: the level order text \"lo\" is missing --- data: "});
+              std::vector<std::string>{"Remote config remote_config.json: key \"levelConfig\": Config Parse level "
+                                       "exception: the level order text \"lo\" is missing --- data: "});
     ASSERT_TRUE(config->GetLevelData());
     EXPECT_EQ(config->GetLevelData()->LevelOrder, std::vector<int32_t>{});
     EXPECT_EQ(config->GetLevelData()->LevelSet, "B");
@@ -211,7 +213,8 @@ TEST_F(ConfigReadTest, UnreadableLevelConfigStopsTheRead) {
     std::string levelConfig;
     std::string line;  // the whole line, or its start when the JSON reader's own text follows
   };
-  const std::string general = "Config ReadConfigValues General with exception: ";
+  const std::string general =
+      "Remote config remote_config.json: key \"levelConfig\": Config ReadConfigValues General with exception: ";
   const Row rows[] = {
       {"not json", general + "levelConfig is not valid JSON --- innerexception: [json.exception.parse_error.101] parse error at line 1, column 2"},
       {R"({"lo": "1-3")", general + "levelConfig is not valid JSON --- innerexception: [json.exception.parse_error.101]"},
@@ -239,6 +242,39 @@ TEST_F(ConfigReadTest, UnreadableLevelConfigStopsTheRead) {
     EXPECT_FALSE(config->RemoteConfigInited);
     EXPECT_EQ(inited, 1) << "subscribers hear about failed reads too";
   }
+}
+
+// A huge value is named by its file and key and echoed cut, with its size, on one readable line.
+TEST_F(ConfigReadTest, HugeTextsAreEchoedCutWithTheirSize) {
+  std::string order;
+  while (order.size() < 2400000) order += "1,2,3,";
+  order += "x";
+  const std::string unterminated(2400000, 'a');
+  struct Row {
+    std::string levelConfig;
+    std::string start;  // of the one error line
+  };
+  const std::string place = "Remote config remote_config.json: key \"levelConfig\": ";
+  const Row rows[] = {
+      {nlohmann::json{{"lo", order}}.dump(),
+       place + "member \"lo\": Config ParseLevel SingleNumber Parse Error with data: 1,2,3,"},
+      {"{\"lo\": \"" + unterminated, place + "Config ReadConfigValues General with exception: levelConfig is not valid JSON"},
+  };
+  for (const Row& row : rows) {
+    Load({{"levelConfig", row.levelConfig}});
+    engine::LogCapture cap;
+    const auto config = Make();
+    ASSERT_EQ(cap.Errors().size(), 1u);
+    const std::string line = cap.Errors()[0];
+    EXPECT_EQ(line.rfind(row.start, 0), 0u) << line.substr(0, 300);
+    EXPECT_LT(line.size(), 800u);
+    EXPECT_NE(line.find(" bytes in all)"), std::string::npos) << line.substr(0, 800);
+  }
+  engine::LogCapture cap;
+  m_Service.LoadText(nlohmann::json{{std::string(100000, 'k'), true}}.dump());
+  ASSERT_EQ(cap.Errors().size(), 1u);
+  EXPECT_LT(cap.Errors()[0].size(), 600u);
+  EXPECT_NE(cap.Errors()[0].find("(100002 bytes in all)"), std::string::npos) << cap.Errors()[0].substr(0, 600);
 }
 
 TEST_F(ConfigReadTest, InitedStaysTrueAfterAFailedRead) {

@@ -21,6 +21,13 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetEcho(bool echo) { g_Echo = echo; }
 
+std::string Log::Excerpt(std::string_view text) {
+  if (text.size() <= kExcerptBytes) return std::string(text);
+  size_t cut = kExcerptBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
+  return fmt::format("{}... ({} bytes in all)", text.substr(0, cut), text.size());
+}
+
 LogCapture::LogCapture() { Captures().push_back(this); }
 LogCapture::~LogCapture() {
   auto& c = Captures();

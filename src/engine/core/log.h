@@ -27,6 +27,11 @@ template <typename... A>
 void Errorf(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
 // When false (the default in tests), lines go only to sinks; the app turns echo on.
 void SetEcho(bool echo);
+// Outside text quoted in a line: as it is up to kExcerptBytes, else its first kExcerptBytes
+// (cut between UTF-8 characters) followed by "... (N bytes in all)", so one bad value of
+// megabytes never becomes a line of megabytes.
+inline constexpr size_t kExcerptBytes = 200;
+[[nodiscard]] std::string Excerpt(std::string_view text);
 }  // namespace Log
 
 // Collects every line written while it lives (nests: the innermost and all outer captures see it).

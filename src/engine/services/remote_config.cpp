@@ -35,9 +35,10 @@ std::optional<int32_t> ParseInt(std::string_view text) {
   return value;
 }
 
-// Keys go into messages quoted and escaped, so a key with control characters stays on one line.
+// Keys go into messages quoted and escaped, so a key with control characters stays on one line,
+// and cut to a readable length.
 std::string Quoted(const std::string& key) {
-  return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return Log::Excerpt(nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 const char* KindName(const nlohmann::json& value) {
@@ -142,7 +143,7 @@ void FileRemoteConfig::ReadDocument(std::string_view text) {
   try {
     doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    Log::Errorf("Remote config {}: malformed JSON: {}; no values loaded", name, e.what());
+    Log::Errorf("Remote config {}: malformed JSON: {}; no values loaded", name, Log::Excerpt(e.what()));
     return;
   }
   if (!doc.is_object()) {
@@ -161,7 +162,7 @@ void FileRemoteConfig::ReadDocument(std::string_view text) {
         m_Values[key] = value.dump();
       } else {
         Log::Errorf("Remote config {}: key {}: integer {} is outside the 32-bit range; ignored", name, Quoted(key),
-                    value.dump());
+                    Log::Excerpt(value.dump()));
       }
     } else {
       Log::Errorf("Remote config {}: key {}: {} is not a string or an integer; ignored", name, Quoted(key),

@@ -52,6 +52,8 @@ class RemoteConfig {
   [[nodiscard]] virtual int32_t GetInt(std::string_view key, int32_t defaultValue) const = 0;
   // Fetches the values again and raises the loaded notification (the debug panel calls it).
   virtual void Reload() = 0;
+  // Where the values come from, for messages that name their source (a file's path).
+  [[nodiscard]] virtual std::string Source() const { return "(remote configuration service)"; }
 
   // Raised after every (re)load of the current service; only when it has subscribers.
   [[nodiscard]] static RemoteConfigLoadedEvent& OnConfigLoaded();
@@ -84,6 +86,7 @@ class FileRemoteConfig final : public RemoteConfig {
   [[nodiscard]] int32_t GetInt(std::string_view key, int32_t defaultValue) const override;
   // Reads the file again, replacing every value.
   void Reload() override;
+  [[nodiscard]] std::string Source() const override { return m_Path.string(); }
   // Loads `text` as if it were the file's content (messages still name the file).
   void LoadText(std::string_view text);
 
