@@ -109,6 +109,41 @@ TEST(EventLogTest, AnUnwritableLogKeepsItsEventsAndSaysWhere) {
   EXPECT_TRUE(EventLog::Read(file).events.empty());
 }
 
+// Past either limit a flush drops the oldest events, so the file stays within both, keeps the
+// newest in order and counts every dropped event; a file already past them (an older version
+// wrote without limits) is cut at its first flush.
+TEST(EventLogTest, TheFileStaysWithinItsLimitsDroppingTheOldestAndCountingThem) {
+  struct Case {
+    const char* name;
+    EventLog::Limits limits;
+    size_t padding;  // bytes added to each event
+  };
+  const Case cases[] = {{"by count", {40, 1u << 20}, 0}, {"by bytes", {100000, 10000}, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::TempDir dir;
+    const auto file = dir.Path() / "events.jsonl";
+    std::string old;
+    for (int i = 1; i <= 200; ++i) old += Event(i) + "\n";
+    testutil::WriteBytes(file, old);
+    const std::string pad(c.padding, 'p');
+    EventLog log(file, c.limits);
+    for (int i = 201; i <= 1000; ++i) {
+      log.Append("{\"n\":" + std::to_string(i) + ",\"pad\":\"" + pad + "\"}");
+      if (i % EventLog::kBatchSize != 0) continue;
+      ASSERT_LE(std::filesystem::file_size(file), c.limits.maxBytes) << "after event " << i;
+      ASSERT_LE(EventLog::Read(file).events.size(), c.limits.maxEvents) << "after event " << i;
+    }
+    const auto contents = EventLog::Read(file);
+    const std::vector<int> kept = Numbers(contents);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), 1000);
+    for (size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept[i - 1] + 1) << "the newest, in order";
+    EXPECT_EQ(contents.dropped + kept.size(), 1000u) << "every event is kept or counted";
+    EXPECT_EQ(contents.skippedLines, 0u);
+  }
+}
+
 // The embedded backends: one log for both services, one record per call, flushed on uninstall.
 TEST(EventLogTest, TheEmbeddedServicesRecordEveryCallWithItsParameters) {
   testutil::TempDir dir;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -45,9 +47,44 @@ bool WholeLinesSize(int fd, off_t& wholeSize, off_t& fileSize, std::string& prob
   return true;
 }
 
+// Offsets of the starts of the lines in the file's first `size` bytes (which end on a newline).
+bool LineStarts(int fd, off_t size, std::vector<off_t>& starts, std::string& problem) {
+  starts.clear();
+  char buf[16384];
+  bool lineStarts = true;
+  for (off_t at = 0; at < size;) {
+    const ssize_t n = ::pread(fd, buf, static_cast<size_t>(std::min<off_t>(size - at, sizeof buf)), at);
+    if (n <= 0) {
+      problem = n < 0 ? ErrnoText() : "the file ended early";
+      return false;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      if (lineStarts) starts.push_back(at + i);
+      lineStarts = buf[i] == '\n';
+    }
+    at += n;
+  }
+  return true;
+}
+
+constexpr std::string_view kDroppedService = "event_log";
+
+std::string DroppedLine(uint64_t dropped) {
+  return nlohmann::json{{"service", kDroppedService}, {"dropped", dropped}}.dump();
+}
+
+// The count of a {"service":"event_log","dropped":N} line, or none for any other line.
+std::optional<uint64_t> DroppedCount(std::string_view line) {
+  const auto j = nlohmann::json::parse(line, nullptr, false);
+  if (!j.is_object() || j.value("service", std::string()) != kDroppedService) return std::nullopt;
+  const auto it = j.find("dropped");
+  if (it == j.end() || !it->is_number_unsigned()) return std::nullopt;
+  return it->get<uint64_t>();
+}
+
 }  // namespace
 
-EventLog::EventLog(std::filesystem::path file) : m_File(std::move(file)) {}
+EventLog::EventLog(std::filesystem::path file, Limits limits) : m_File(std::move(file)), m_Limits(limits) {}
 
 EventLog::~EventLog() {
   Flush();
@@ -93,8 +130,63 @@ bool EventLog::OpenForAppend() {
     }
     Log::Infof("{}: cut off a torn last line of {} bytes left by an interrupted write", m_File.string(), size - whole);
   }
+  std::vector<off_t> starts;
+  if (!LineStarts(fd, whole, starts, problem)) {
+    Log::Errorf("{}: cannot read the event log: {}", m_File.string(), problem);
+    ::close(fd);
+    return false;
+  }
   m_Fd = fd;
+  m_FileEvents = starts.size();
+  m_FileBytes = static_cast<size_t>(whole);
   return true;
+}
+
+void EventLog::KeepWithinLimits() {
+  if (m_FileEvents <= m_Limits.maxEvents && m_FileBytes <= m_Limits.maxBytes) return;
+  std::string problem;
+  if (!Compact(problem))
+    Log::Errorf("{}: the event log is past its limit of {} events or {} bytes and could not be cut: {}", m_File.string(),
+                m_Limits.maxEvents, m_Limits.maxBytes, problem);
+}
+
+// Rewrites the file with its newest events within three quarters of each limit, so that cutting
+// happens once every many flushes, not at each.
+bool EventLog::Compact(std::string& problem) {
+  std::vector<off_t> starts;
+  if (!LineStarts(m_Fd, static_cast<off_t>(m_FileBytes), starts, problem)) return false;
+  const auto lineAt = [&](size_t i, size_t maxBytes, std::string& out) {
+    const off_t end = i + 1 < starts.size() ? starts[i + 1] : static_cast<off_t>(m_FileBytes);
+    out.resize(static_cast<size_t>(std::min<off_t>(end - starts[i], static_cast<off_t>(maxBytes))));
+    return ::pread(m_Fd, out.data(), out.size(), starts[i]) == static_cast<ssize_t>(out.size());
+  };
+  uint64_t dropped = 0;
+  size_t first = 0;
+  std::string line;
+  if (!starts.empty() && lineAt(0, 256, line)) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (const auto count = DroppedCount(line)) dropped = *count, first = 1;
+  }
+  const size_t keepEvents = m_Limits.maxEvents * 3 / 4, keepBytes = m_Limits.maxBytes * 3 / 4;
+  size_t from = std::max(first, starts.size() > keepEvents ? starts.size() - keepEvents : size_t{0});
+  while (from < starts.size() && m_FileBytes - static_cast<size_t>(starts[from]) > keepBytes) ++from;
+  const uint64_t droppedNow = from - first;
+  std::string bytes = DroppedLine(dropped + droppedNow) + "\n";
+  const size_t keptFrom = bytes.size();
+  if (from < starts.size()) {
+    bytes.resize(keptFrom + m_FileBytes - static_cast<size_t>(starts[from]));
+    const size_t want = bytes.size() - keptFrom;
+    if (::pread(m_Fd, bytes.data() + keptFrom, want, starts[from]) != static_cast<ssize_t>(want)) {
+      problem = ErrnoText();
+      return false;
+    }
+  }
+  if (!WriteFileAtomic(m_File, bytes, problem)) return false;
+  ::close(m_Fd);
+  m_Fd = -1;
+  Log::Infof("{}: the event log passed its limit of {} events or {} bytes; its oldest {} events were dropped ({} in all)",
+             m_File.string(), m_Limits.maxEvents, m_Limits.maxBytes, droppedNow, dropped + droppedNow);
+  return OpenForAppend();
 }
 
 bool EventLog::WriteBatch(const std::string& bytes) {
@@ -132,8 +224,11 @@ bool EventLog::Flush() {
     bytes.push_back('\n');
   }
   if (!WriteBatch(bytes)) return false;
+  m_FileEvents += m_Pending.size();
+  m_FileBytes += bytes.size();
   m_Pending.clear();
   m_DropReported = false;
+  KeepWithinLimits();
   return true;
 }
 
@@ -158,6 +253,11 @@ EventLog::Contents EventLog::Read(const std::filesystem::path& file) {
     }
     std::string line = text.substr(start, end - start);
     start = end + 1;
+    if (lineNo == 1)
+      if (const auto dropped = DroppedCount(line)) {
+        out.dropped = *dropped;
+        continue;
+      }
     const auto j = nlohmann::json::parse(line, nullptr, false);
     if (!j.is_object()) {
       Log::Errorf("{}: line {}: not a JSON object; the line is skipped", file.string(), lineNo);

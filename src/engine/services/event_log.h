@@ -9,8 +9,13 @@
 // again (the file keeps only whole lines) and stays pending for the next flush. A crash in the
 // middle of a write can still leave a torn last line: Read() skips it, and the next log opened
 // on the file cuts it off before appending, so new events never share a line with it.
-// Main thread only.
+//
+// The file is kept within Limits: when a flush takes it past either, the oldest events are
+// dropped (the file is rewritten atomically with the newest three quarters of each limit), and
+// its first line counts every event dropped so far: {"service":"event_log","dropped":N}. Read()
+// reports that count apart from the events. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,7 +31,13 @@ class EventLog {
   // Read() refuses files larger than this.
   static constexpr size_t kMaxReadBytes = 64u << 20;
 
-  explicit EventLog(std::filesystem::path file);
+  struct Limits {
+    size_t maxEvents = 10000;
+    size_t maxBytes = 2u << 20;
+  };
+
+  explicit EventLog(std::filesystem::path file) : EventLog(std::move(file), Limits{}) {}
+  EventLog(std::filesystem::path file, Limits limits);
   ~EventLog();
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
@@ -44,6 +55,7 @@ class EventLog {
     std::vector<std::string> events;  // the lines that hold a JSON object, in file order
     size_t skippedLines = 0;          // damaged lines left out (each logged), torn last line included
     bool tornLastLine = false;        // the file ended inside a line
+    uint64_t dropped = 0;             // events dropped, oldest first, to keep the file within its limits
   };
   // Reads a log file. A missing file reads as empty. A damaged line in the middle is skipped with
   // one error line naming the file and the line number; a torn last line is skipped quietly.
@@ -52,8 +64,13 @@ class EventLog {
  private:
   bool OpenForAppend();
   bool WriteBatch(const std::string& bytes);
+  void KeepWithinLimits();
+  bool Compact(std::string& problem);
 
   std::filesystem::path m_File;
+  Limits m_Limits;
+  size_t m_FileEvents = 0;  // lines in the file, the dropped-count line included
+  size_t m_FileBytes = 0;
   std::vector<std::string> m_Pending;
   int m_Fd = -1;
   bool m_DropReported = false;
