@@ -45,16 +45,9 @@ bool WriteAll(int fd, std::string_view bytes, std::string& problem) {
   return true;
 }
 
-bool RemoveIfPresent(const std::filesystem::path& file, std::string& problem) {
-  if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
-  problem = ErrnoText("cannot remove the old temporary file");
-  return false;
-}
 
-}  // namespace
-
-ReadStatus ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
-                         std::string& problem) {
+ReadStatus PosixReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                              std::string& problem) {
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
     if (errno == ENOENT) return ReadStatus::NotFound;
@@ -93,7 +86,7 @@ ReadStatus ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes
   }
 }
 
-bool WriteAndSync(const std::filesystem::path& file, std::string_view bytes, std::string& problem) {
+bool PosixWriteAndSync(const std::filesystem::path& file, std::string_view bytes, std::string& problem) {
   Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.Get() < 0) {
     problem = ErrnoText("cannot create the temporary file");
@@ -112,13 +105,13 @@ bool WriteAndSync(const std::filesystem::path& file, std::string_view bytes, std
   return true;
 }
 
-bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& problem) {
+bool PosixRenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& problem) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   problem = ErrnoText("rename failed");
   return false;
 }
 
-bool SyncDir(const std::filesystem::path& dir, std::string& problem) {
+bool PosixSyncDir(const std::filesystem::path& dir, std::string& problem) {
   const std::filesystem::path& target = dir.empty() ? std::filesystem::path(".") : dir;
   Fd fd(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Get() < 0) {
@@ -133,36 +126,90 @@ bool SyncDir(const std::filesystem::path& dir, std::string& problem) {
   return true;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string& problem) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  if (!WriteAndSync(temp, bytes, problem)) {
-    ::unlink(temp.c_str());
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  ReadStatus ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                           std::string& problem) override {
+    return PosixReadWholeFile(file, maxBytes, out, problem);
+  }
+  bool WriteAndSync(const std::filesystem::path& file, std::string_view bytes, std::string& problem) override {
+    return PosixWriteAndSync(file, bytes, problem);
+  }
+  bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& problem) override {
+    return PosixRenameFile(from, to, problem);
+  }
+  bool LinkFile(const std::filesystem::path& file, const std::filesystem::path& link, std::string& problem) override {
+    if (::link(file.c_str(), link.c_str()) == 0) return true;
+    problem = ErrnoText("link failed");
     return false;
   }
-  if (!RenameFile(temp, file, problem)) {
-    ::unlink(temp.c_str());
+  bool RemoveFile(const std::filesystem::path& file, std::string& problem) override {
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
+    problem = ErrnoText("cannot remove the file");
     return false;
   }
-  return SyncDir(file.parent_path(), problem);
+  bool SyncDir(const std::filesystem::path& dir, std::string& problem) override { return PosixSyncDir(dir, problem); }
+  bool CreateDirectories(const std::filesystem::path& dir, bool& created, std::string& problem) override {
+    std::error_code ec;
+    created = std::filesystem::create_directories(dir, ec);
+    if (!ec) return true;
+    problem = ec.message();
+    return false;
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
 }
 
-bool PreserveCopy(const std::filesystem::path& original, const std::filesystem::path& copy, std::string_view bytes,
-                  std::string& problem) {
+ReadStatus ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out,
+                         std::string& problem) {
+  return PosixReadWholeFile(file, maxBytes, out, problem);
+}
+bool WriteAndSync(const std::filesystem::path& file, std::string_view bytes, std::string& problem) {
+  return PosixWriteAndSync(file, bytes, problem);
+}
+bool RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& problem) {
+  return PosixRenameFile(from, to, problem);
+}
+bool SyncDir(const std::filesystem::path& dir, std::string& problem) { return PosixSyncDir(dir, problem); }
+
+bool WriteFileAtomic(FileSystem& fs, const std::filesystem::path& file, std::string_view bytes, std::string& problem) {
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  std::string ignored;
+  if (!fs.WriteAndSync(temp, bytes, problem)) {
+    (void)fs.RemoveFile(temp, ignored);
+    return false;
+  }
+  if (!fs.RenameFile(temp, file, problem)) {
+    (void)fs.RemoveFile(temp, ignored);
+    return false;
+  }
+  return fs.SyncDir(file.parent_path(), problem);
+}
+
+bool PreserveCopy(FileSystem& fs, const std::filesystem::path& original, const std::filesystem::path& copy,
+                  std::string_view bytes, std::string& problem) {
   // The link goes to a side name first and is renamed over `copy`, so `copy` never goes missing.
   std::filesystem::path side = copy;
   side += ".lnk";
-  if (!RemoveIfPresent(side, problem)) return false;
-  if (::link(original.c_str(), side.c_str()) == 0) {
-    if (!RenameFile(side, copy, problem)) {
-      ::unlink(side.c_str());
+  std::string ignored;
+  if (!fs.RemoveFile(side, problem)) return false;
+  if (fs.LinkFile(original, side, ignored)) {
+    if (!fs.RenameFile(side, copy, problem)) {
+      (void)fs.RemoveFile(side, ignored);
       return false;
     }
     // rename() between two links of one file does nothing and leaves the side name behind.
-    ::unlink(side.c_str());
+    (void)fs.RemoveFile(side, ignored);
     return true;
   }
-  return WriteFileAtomic(copy, bytes, problem);
+  return WriteFileAtomic(fs, copy, bytes, problem);
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/services/prefs_store.h"
 
-#include <unistd.h>
-
 #include <system_error>
 #include <utility>
 
@@ -10,6 +8,13 @@
 
 namespace engine {
 namespace {
+
+// The browser build has no threads: its saves are written where they are asked for.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
   std::filesystem::path out = file;
@@ -25,10 +30,10 @@ struct ReadAttempt {
   std::string problem;
 };
 
-ReadAttempt TryRead(const std::filesystem::path& file) {
+ReadAttempt TryRead(FileSystem& fs, const std::filesystem::path& file) {
   ReadAttempt attempt;
   std::string bytes;
-  switch (ReadWholeFile(file, PrefsStore::kMaxFileBytes, bytes, attempt.problem)) {
+  switch (fs.ReadWholeFile(file, PrefsStore::kMaxFileBytes, bytes, attempt.problem)) {
     case ReadStatus::NotFound: return attempt;
     case ReadStatus::Failed: attempt.state = FileState::Damaged; return attempt;
     case ReadStatus::Ok: break;
@@ -56,21 +61,33 @@ PrefsStore*& CurrentStore() {
 
 }  // namespace
 
-PrefsStore::PrefsStore() = default;
+PrefsStore::PrefsStore() : m_Fs(&RealFileSystem()) {}
 
-PrefsStore::PrefsStore(std::filesystem::path file) : m_File(std::move(file)) { Load(); }
+PrefsStore::PrefsStore(std::filesystem::path file) : PrefsStore(std::move(file), RealFileSystem()) {}
+
+PrefsStore::PrefsStore(std::filesystem::path file, FileSystem& fs) : m_File(std::move(file)), m_Fs(&fs) { Load(); }
+
+PrefsStore::~PrefsStore() {
+  if (!m_Writer.joinable()) return;
+  {
+    std::lock_guard lock(m_Mutex);
+    m_Stop = true;
+  }
+  m_Wake.notify_one();
+  m_Writer.join();  // the writer finishes what it was handed before it stops
+}
 
 std::filesystem::path PrefsStore::BackupPath() const { return WithSuffix(m_File, ".bak"); }
 std::filesystem::path PrefsStore::CorruptPath() const { return WithSuffix(m_File, ".corrupt"); }
 
 void PrefsStore::Load() {
-  ReadAttempt main = TryRead(m_File);
+  ReadAttempt main = TryRead(*m_Fs, m_File);
   if (main.state == FileState::Good) {
     m_Values = std::move(main.values);
     m_Origin = PrefsOrigin::File;
     return;
   }
-  ReadAttempt backup = TryRead(BackupPath());
+  ReadAttempt backup = TryRead(*m_Fs, BackupPath());
   if (main.state == FileState::Missing && backup.state == FileState::Missing) {
     m_Origin = PrefsOrigin::NoFile;
     return;
@@ -138,72 +155,172 @@ void PrefsStore::DeleteAll() {
   m_Dirty = true;
 }
 
-bool PrefsStore::Save() {
-  if (!m_Dirty) return true;
-  if (m_File.empty()) {
-    m_Dirty = false;
-    return true;
-  }
-  const std::string bytes = EncodePrefsFile(m_Values);
-  std::string problem;
+void PrefsStore::Write(const PrefsMap& values, FinishedSave& out) {
+  const std::string bytes = EncodePrefsFile(values);
   if (bytes.size() > kMaxFileBytes) {
-    problem = "the contents would take " + std::to_string(bytes.size()) + " bytes, more than the " +
-              std::to_string(kMaxFileBytes) + " bytes a load accepts";
-  } else if (WriteFile(bytes, problem)) {
-    m_Dirty = false;
-    if (m_AfterWrite) m_AfterWrite();
-    return true;
+    out.problem = "the contents would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                  std::to_string(kMaxFileBytes) + " bytes a load accepts";
+    out.ok = false;
+    return;
   }
-  Log::Errorf("Could not save preferences to {}: {}", m_File.string(), problem);
-  return false;
+  out.ok = WriteFile(bytes, out.problem, out.warning);
+  out.wrote = out.ok;
 }
 
-bool PrefsStore::WriteFile(std::string_view bytes, std::string& problem) {
+bool PrefsStore::Save() {
+  WaitForWriter();
+  std::unique_lock lock(m_Mutex);
+  if (!m_Dirty && !m_DiskBehind) return true;
+  m_Dirty = false;
+  FinishedSave done{++m_Generation, true, {}, {}};
+  if (!m_File.empty()) {
+    // The writer is idle and only this thread hands it work: the file is this thread's until it returns.
+    lock.unlock();
+    Write(m_Values, done);
+    lock.lock();
+  }
+  m_DiskBehind = !done.ok;
+  lock.unlock();
+  Account(done);
+  return done.ok;
+}
+
+uint64_t PrefsStore::SaveInBackground() {
+  std::unique_lock lock(m_Mutex);
+  if (m_File.empty() || (!m_Dirty && !m_DiskBehind)) {
+    // Nothing to write (or nowhere to): finished as it stands, unless the write of these very
+    // contents is still under way, whose outcome then answers for this save too.
+    if (m_Dirty) ++m_Generation;
+    m_Dirty = false;
+    if (!m_HasRequest && !m_Busy) m_Finished.push_back({m_Generation, true, {}, {}});
+    return m_Generation;
+  }
+  m_Dirty = false;
+  if (kWriterThread && !m_Writer.joinable()) {
+    try {
+      m_Writer = std::thread([this] { WriterLoop(); });  // waits for the request below
+    } catch (const std::system_error&) {
+      // No thread to be had (the process is at its limit): this save is written here.
+    }
+  }
+  if (!m_Writer.joinable()) {
+    // No threads to write with: the write happens here, its outcome reported as the writer's is.
+    FinishedSave done{++m_Generation, false, {}, {}};
+    lock.unlock();
+    Write(m_Values, done);
+    lock.lock();
+    m_DiskBehind = !done.ok;
+    m_Finished.push_back(std::move(done));
+    return m_Generation;
+  }
+  m_Request = m_Values;  // reuses the nodes of the request before it: no allocation once the keys are known
+  m_RequestGeneration = ++m_Generation;
+  m_HasRequest = true;
+  lock.unlock();
+  m_Wake.notify_one();
+  return m_Generation;
+}
+
+bool PrefsStore::HasUnsavedChanges() const {
+  std::lock_guard lock(m_Mutex);
+  return m_Dirty || m_DiskBehind;
+}
+
+void PrefsStore::WaitForWriter() {
+  std::unique_lock lock(m_Mutex);
+  m_Idle.wait(lock, [this] { return !m_HasRequest && !m_Busy; });
+}
+
+void PrefsStore::WriterLoop() {
+  std::unique_lock lock(m_Mutex);
+  for (;;) {
+    m_Wake.wait(lock, [this] { return m_HasRequest || m_Stop; });
+    if (!m_HasRequest) return;
+    std::swap(m_Request, m_Writing);
+    FinishedSave done{m_RequestGeneration, false, {}, {}};
+    m_HasRequest = false;
+    m_Busy = true;
+    lock.unlock();
+    Write(m_Writing, done);
+    lock.lock();
+    m_DiskBehind = !done.ok;
+    m_Finished.push_back(std::move(done));
+    m_Busy = false;
+    m_Idle.notify_all();
+  }
+}
+
+void PrefsStore::TakeFinished(std::vector<FinishedSave>& out) {
+  out.clear();
+  {
+    std::lock_guard lock(m_Mutex);
+    std::swap(out, m_Finished);
+  }
+  for (const FinishedSave& save : out) Account(save);
+}
+
+void PrefsStore::Account(const FinishedSave& save) {
+  if (!save.warning.empty()) Log::Error(save.warning);
+  if (save.wrote && m_AfterWrite) m_AfterWrite();
+  if (save.ok) {
+    if (m_FailStreak > 0)
+      Log::Infof("Preferences saved to {} again, after {} failed save{}", m_File.string(), m_FailStreak,
+                 m_FailStreak == 1 ? "" : "s");
+    m_FailStreak = 0;
+    return;
+  }
+  // What failed to reach the disk is written again by the next save (m_DiskBehind).
+  if (m_FailStreak++ == 0)
+    Log::Errorf("Could not save preferences to {}: {}; the game keeps its progress in memory and tries again at the "
+                "next save",
+                m_File.string(), save.problem);
+}
+
+bool PrefsStore::WriteFile(std::string_view bytes, std::string& problem, std::string& warning) {
   const std::filesystem::path dir = m_File.parent_path();
   if (!dir.empty()) {
-    std::error_code ec;
-    const bool created = std::filesystem::create_directories(dir, ec);
-    if (ec) {
-      problem = "cannot create the folder " + dir.string() + ": " + ec.message();
+    bool created = false;
+    if (!m_Fs->CreateDirectories(dir, created, problem)) {
+      problem = "cannot create the folder " + dir.string() + ": " + problem;
       return false;
     }
     // A new folder is an entry in its parent, which must reach the disk as well.
-    if (created && !SyncDir(dir.parent_path(), problem)) return false;
+    if (created && !m_Fs->SyncDir(dir.parent_path(), problem)) return false;
   }
-  std::string current, readProblem;
-  const ReadStatus status = ReadWholeFile(m_File, kMaxFileBytes, current, readProblem);
+  std::string current, readProblem, ignored;
+  const ReadStatus status = m_Fs->ReadWholeFile(m_File, kMaxFileBytes, current, readProblem);
   // Already there (a save whose folder sync failed, or changes that were undone): only make it durable.
-  if (status == ReadStatus::Ok && current == bytes) return SyncDir(dir, problem);
+  if (status == ReadStatus::Ok && current == bytes) return m_Fs->SyncDir(dir, problem);
 
   const std::filesystem::path temp = WithSuffix(m_File, ".tmp");
-  if (!WriteAndSync(temp, bytes, problem)) {
-    ::unlink(temp.c_str());
+  if (!m_Fs->WriteAndSync(temp, bytes, problem)) {
+    (void)m_Fs->RemoveFile(temp, ignored);
     return false;
   }
-  if (status != ReadStatus::NotFound) KeepPreviousVersion(status == ReadStatus::Ok ? &current : nullptr);
-  if (!RenameFile(temp, m_File, problem)) {
-    ::unlink(temp.c_str());
+  if (status != ReadStatus::NotFound) KeepPreviousVersion(status == ReadStatus::Ok ? &current : nullptr, warning);
+  if (!m_Fs->RenameFile(temp, m_File, problem)) {
+    (void)m_Fs->RemoveFile(temp, ignored);
     return false;
   }
-  return SyncDir(dir, problem);
+  return m_Fs->SyncDir(dir, problem);
 }
 
 // A good current file becomes the backup; a damaged one is moved aside as FILE.corrupt for a
 // person to look at, and the backup keeps the last good version. Failing here costs the backup
-// only, so it is logged and the save goes on.
-void PrefsStore::KeepPreviousVersion(const std::string* currentBytes) {
+// only, so the save goes on and `warning` says what happened (the main thread logs it).
+void PrefsStore::KeepPreviousVersion(const std::string* currentBytes, std::string& warning) {
   std::string problem;
   if (currentBytes && DecodePrefsFile(*currentBytes).ok) {
-    if (!PreserveCopy(m_File, BackupPath(), *currentBytes, problem))
-      Log::Errorf("Preferences file {}: could not keep the previous version as {}: {}", m_File.string(),
-                  BackupPath().string(), problem);
+    if (!PreserveCopy(*m_Fs, m_File, BackupPath(), *currentBytes, problem))
+      warning = "Preferences file " + m_File.string() + ": could not keep the previous version as " +
+                BackupPath().string() + ": " + problem;
     return;
   }
   // Renaming leaves no FILE for a moment; a crash then loads the backup, as a load of the damaged
   // file would have done.
-  if (!RenameFile(m_File, CorruptPath(), problem))
-    Log::Errorf("Preferences file {}: could not move the damaged file aside as {}: {}", m_File.string(),
-                CorruptPath().string(), problem);
+  if (!m_Fs->RenameFile(m_File, CorruptPath(), problem))
+    warning = "Preferences file " + m_File.string() + ": could not move the damaged file aside as " +
+              CorruptPath().string() + ": " + problem;
 }
 
 PrefsStore& Prefs() {

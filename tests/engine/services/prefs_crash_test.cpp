@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/services/data_dir.h"
@@ -39,7 +40,7 @@ const fs::path kChild = fs::path(PP_BINARY_DIR) / "tests" / "prefs_crash_child";
 // The saving child, its stdout read line by line. The destructor kills and reaps it.
 class SavingChild {
  public:
-  explicit SavingChild(const fs::path& dataDir) {
+  SavingChild(const fs::path& dataDir, bool background) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
       m_Problem = std::string("pipe2: ") + std::strerror(errno);
@@ -48,8 +49,8 @@ class SavingChild {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string exe = kChild.string(), dir = dataDir.string();
-    char* argv[] = {exe.data(), dir.data(), nullptr};
+    std::string exe = kChild.string(), dir = dataDir.string(), mode = "background";
+    char* argv[] = {exe.data(), dir.data(), background ? mode.data() : nullptr, nullptr};
     const int rc = ::posix_spawn(&m_Pid, exe.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -68,6 +69,7 @@ class SavingChild {
 
   [[nodiscard]] const std::string& Problem() const { return m_Problem; }
   [[nodiscard]] const std::vector<int>& Acks() const { return m_Acks; }
+  [[nodiscard]] int LastHanded() const { return m_LastHanded; }
   [[nodiscard]] int Status() const { return m_Status; }
 
   // Reads acknowledgements until `deadline`, or until `enough` of them arrived.
@@ -101,9 +103,12 @@ class SavingChild {
     }
     m_Pending.append(buffer, static_cast<std::size_t>(n));
     for (std::size_t end; (end = m_Pending.find('\n')) != std::string::npos; m_Pending.erase(0, end + 1)) {
+      const bool handed = m_Pending.compare(0, 2, "h ") == 0;
+      const char* begin = m_Pending.data() + (handed ? 2 : 0);
       int value = 0;
-      const auto [ptr, ec] = std::from_chars(m_Pending.data(), m_Pending.data() + end, value);
+      const auto [ptr, ec] = std::from_chars(begin, m_Pending.data() + end, value);
       if (ec != std::errc() || ptr != m_Pending.data() + end) m_Problem = "unexpected output: " + m_Pending.substr(0, end);
+      else if (handed) m_LastHanded = value;
       else m_Acks.push_back(value);
     }
   }
@@ -114,6 +119,7 @@ class SavingChild {
   bool m_Eof = false;
   std::string m_Pending;
   std::vector<int> m_Acks;
+  int m_LastHanded = 0;
   std::string m_Problem;
 };
 
@@ -124,6 +130,9 @@ int CounterIn(const fs::path& file) {
   return it == decoded.values.end() ? 0 : std::get<int>(it->second);
 }
 
+// Two rounds in four save with Save(), the others through the background writer (whose
+// acknowledgements skip the saves a newer one overtook, and may trail the disk by the writes not
+// yet reported).
 TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
   ASSERT_TRUE(fs::exists(kChild)) << kChild << " is missing: build the prefs_crash_child target";
   constexpr int kRounds = 40;
@@ -135,7 +144,8 @@ TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
 
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    SavingChild child(dir.Path());
+    const bool background = round % 4 >= 2;
+    SavingChild child(dir.Path(), background);
     ASSERT_EQ(child.Problem(), "");
     // Odd rounds are killed in the middle of the save loop; even ones may die while starting.
     if (round % 2 == 1) {
@@ -149,7 +159,14 @@ TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
         << "the child ended by itself, status " << child.Status();
     // What this child last had on disk for sure: its last acknowledgement, else what it started from.
     int base = onDisk;
-    for (int ack : child.Acks()) ASSERT_EQ(ack, ++base) << "acknowledgements are not consecutive from the stored value";
+    for (int ack : child.Acks()) {
+      if (background) {
+        ASSERT_GT(ack, base) << "acknowledgements go up from the stored value";
+        base = ack;
+      } else {
+        ASSERT_EQ(ack, ++base) << "acknowledgements are consecutive from the stored value";
+      }
+    }
     if (!child.Acks().empty()) lastAck = base;
     acks += static_cast<int>(child.Acks().size());
     if (fs::exists(fs::path(file.string() + ".tmp"))) ++midWrite;
@@ -163,11 +180,15 @@ TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
     onDisk = store.GetInt("counter", 0);
     ASSERT_GE(onDisk, lastAck) << "an acknowledged save was lost";
     ASSERT_GE(onDisk, base) << "the store went back before what the child started from";
-    ASSERT_LE(onDisk, base + 1) << "more than the one save under way reached the disk";
-    if (onDisk == base + 1) ++unacknowledged;
+    const int bound = background ? std::max(base, child.LastHanded()) : base + 1;
+    ASSERT_LE(onDisk, bound) << "the disk holds a value never handed to a save";
+    if (onDisk > base) ++unacknowledged;
     if (fs::exists(store.BackupPath())) {
       const int backup = CounterIn(store.BackupPath());
-      EXPECT_TRUE(backup == onDisk || backup == onDisk - 1) << "backup holds " << backup << ", file " << onDisk;
+      EXPECT_TRUE(backup <= onDisk && backup >= 0) << "backup holds " << backup << ", file " << onDisk;
+      // Save() writes every value, so after one of its writes the backup is one save behind.
+      if (!background && !child.Acks().empty())
+        EXPECT_TRUE(backup == onDisk || backup == onDisk - 1) << "backup " << backup << ", file " << onDisk;
     }
   }
   EXPECT_GE(lastAck, kRounds / 2);
