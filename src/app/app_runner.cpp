@@ -158,6 +158,7 @@ class AppSession {
   int Finish(int exitCode) {
     m_Driver->Stats().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
     const bool saved = m_Prefs->Save();
+    Registry::ReportSaves();
     PrintSummary(m_Driver->Stats(), m_Seed, *m_Prefs, saved);
     if (!saved || m_Driver->Stats().replayDiverged) exitCode = 1;
     TearDown();

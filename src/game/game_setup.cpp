@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
+#include "game/registry.h"
 #include "shared/game_layers.h"
 
 namespace {
@@ -27,9 +28,16 @@ void ConfigureCollisionMatrix() {
   for (auto [a, b] : pairs) engine::Physics::SetLayerCollision(a, b, true);
 }
 
+// Once a frame, after the game's updates: the saves the writer finished since the last frame.
+class SaveReporter final : public engine::Subsystem {
+ public:
+  void LateFrame(float) override { Registry::ReportSaves(); }
+};
+
 }  // namespace
 
 void InstallGameSubsystems(engine::World& world) {
+  world.AddSubsystem(std::make_unique<SaveReporter>());
   world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   world.AddSubsystem(std::make_unique<engine::AnimationSystem>());
   engine::CameraSystem::Ensure(world);

@@ -1,5 +1,9 @@
 #include "game/registry.h"
 
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/services/prefs_store.h"
 #include "engine/services/trace.h"
@@ -51,11 +55,41 @@ void Registry::SetVibrationEnabled(bool value) { WriteFlag(VibrationPrefKey, val
 int Registry::BestScore() { return engine::Prefs().GetInt(BestScoreKey, 0); }
 void Registry::SetBestScore(int value) { engine::Prefs().SetInt(BestScoreKey, value); }
 
-bool Registry::Save() {
-  if (!engine::Prefs().Save()) return false;
-  engine::Trace::Event("saved");
-  return true;
+namespace {
+
+// The coins and level each recent save handed over, by its number, for its "saved" line. A save
+// overtaken by a newer one is never reported, so a few dozen slots are plenty.
+struct HandedOver {
+  const engine::PrefsStore* store = nullptr;
+  uint64_t generation = 0;
+  int coins = 0;
+  int level = 0;
+};
+HandedOver g_HandedOver[64];
+std::vector<engine::FinishedSave> g_Finished;  // reused: steady reporting allocates nothing
+
+}  // namespace
+
+void Registry::Save() {
+  HandedOver handed{&engine::Prefs(), 0, CoinCount(), CurrentLevelNo()};
+  handed.generation = engine::Prefs().SaveInBackground();
+  g_HandedOver[handed.generation % std::size(g_HandedOver)] = handed;
+  ReportSaves();
 }
+
+void Registry::ReportSaves() {
+  engine::Prefs().TakeFinished(g_Finished);
+  if (!engine::Trace::IsOpen()) return;
+  for (const engine::FinishedSave& save : g_Finished) {
+    if (!save.ok) continue;
+    const HandedOver& slot = g_HandedOver[save.generation % std::size(g_HandedOver)];
+    // A save the game did not hand over itself (the quit flush) stored what memory holds now.
+    const bool known = slot.store == &engine::Prefs() && slot.generation == save.generation;
+    engine::Trace::Event("saved", {{"coins", known ? slot.coins : CoinCount()}, {"level", known ? slot.level : CurrentLevelNo()}});
+  }
+}
+
+bool Registry::SaveFailing() { return engine::Prefs().SaveFailing(); }
 void Registry::SetString(std::string_view key, std::string_view value) { engine::Prefs().SetString(key, value); }
 bool Registry::HasKey(std::string_view key) { return engine::Prefs().HasKey(key); }
 void Registry::DeleteAll() { engine::Prefs().DeleteAll(); }

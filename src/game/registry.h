@@ -48,8 +48,15 @@ class Registry {
   // created, before it reads any of them.
   static void CheckStoredValues();
 
-  // Writes the store; false (with an error already logged) when the write failed.
-  static bool Save();
+  // Hands the store to its writer and returns at once (the game thread never waits for the disk);
+  // every write the writer finishes is traced as "saved" with the coins and level it stored.
+  static void Save();
+  // Reports the writes finished since the last call: a "saved" trace line for each (in order, with
+  // the coins and level it stored) and, through the store, one error line per run of failed
+  // writes. The game calls it once a frame (and Save() calls it).
+  static void ReportSaves();
+  // The last write failed: the disk refuses the save (the game shows a notice).
+  [[nodiscard]] static bool SaveFailing();
   static void SetString(std::string_view key, std::string_view value);
   [[nodiscard]] static bool HasKey(std::string_view key);
   // Erases every entry of the store (the debug panel's data reset); not written until Save().

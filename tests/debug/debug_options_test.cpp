@@ -212,10 +212,11 @@ TEST_F(DebugOptionsTest, ResetDataErasesTheStoreAndWritesItAtOnce) {
   Registry::SetCurrentLevelNo(4);
   Registry::SetCoinCount(250);
   Registry::SetSoundEnabled(false);
-  ASSERT_TRUE(Registry::Save());
+  ASSERT_TRUE(stored.Save());
   DebugOptions::RegisterWith(panel);
   ASSERT_TRUE(panel.Press("Settings", "Reset Data"));
-  EXPECT_FALSE(stored.HasUnsavedChanges());
+  EXPECT_FALSE(stored.HasUnsavedChanges()) << "the erased store was handed to the writer";
+  stored.WaitForWriter();
   engine::PrefsStore relaunched(file);
   EXPECT_TRUE(relaunched.Values().empty());
   EXPECT_EQ(Registry::CurrentLevelNo(), 1);

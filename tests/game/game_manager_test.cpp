@@ -58,6 +58,7 @@ TEST_F(GameManagerTest, ASavedNegativeBalanceStartsFromZeroAndPayoutsAreStored) 
   EXPECT_EQ(gm->CoinCount, 0);
   gm->UpdateCoinsDiff(18, true);
   EXPECT_EQ(gm->CoinCount, 18);
+  stored.WaitForWriter();
   EXPECT_EQ(engine::PrefsStore(file).GetInt("CoinCountKey"), 18);
   world.reset();
   engine::SetPrefs(&prefs);
@@ -259,6 +260,7 @@ TEST_F(GameManagerTest, PassingLevelSevenReportsSevenAndStoresEightFlushed) {
   EXPECT_EQ(levelOnPanel, 7);
   ASSERT_EQ(analytics->events.back().call, AnalyticsCall::LevelCompleted);
   EXPECT_EQ(analytics->events.back().level, 7);
+  stored.WaitForWriter();
   EXPECT_EQ(engine::PrefsStore(file).GetInt(Registry::CurrentLevelKey, 0), 8) << "not flushed";
 
   gm.ProgressGame();

@@ -151,10 +151,10 @@ TEST(RegistryFileTest, ValuesReachTheDiskOnlyOnSaveAndSurviveARelaunch) {
     Registry::SetVibrationEnabled(true);
     Registry::SetString("Name", "Ada");
     EXPECT_EQ(engine::PrefsStore(file).Values().size(), 0u) << "a setter flushed the store";
-    EXPECT_TRUE(Registry::Save());
+    Registry::Save();
     Registry::SetCoinCount(310);  // not saved: lost at the relaunch
     engine::SetPrefs(nullptr);
-  }
+  }  // the store waits for its writer
   engine::PrefsStore relaunched(file);
   engine::SetPrefs(&relaunched);
   EXPECT_EQ(Registry::CurrentLevelNo(), 5);

@@ -87,7 +87,8 @@ GameRig::GameRig(RigOptions options) : m_Options(std::move(options)) {
   std::filesystem::create_directory_symlink(kFixtures, m_Root / "gameplay");
 
   engine::Random::InitState(m_Options.seed);
-  m_Prefs = std::make_unique<engine::PrefsStore>();
+  m_Prefs = m_Options.disk ? std::make_unique<engine::PrefsStore>("/data/prefs.json", *m_Options.disk)
+                           : std::make_unique<engine::PrefsStore>();
   for (const auto& [key, value] : m_Options.storedValues) m_Prefs->SetInt(key, value);
   m_Prefs->Save();
   engine::SetPrefs(m_Prefs.get());

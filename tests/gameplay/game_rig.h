@@ -34,6 +34,7 @@
 namespace engine {
 class World;
 class GameObject;
+class FileSystem;
 }  // namespace engine
 class GameManager;
 class PlayerController;
@@ -64,6 +65,8 @@ struct RigOptions {
   uint64_t seed = 1234;
   // Starts with these stored values (before the launch), e.g. {"CoinCountKey", 500}.
   std::vector<std::pair<std::string, int>> storedValues;
+  // When set, the store is the file /data/prefs.json on this disk instead of memory only.
+  engine::FileSystem* disk = nullptr;
 };
 
 class GameRig {

@@ -7,7 +7,8 @@
 // World exists); `ev` names the event and the remaining members are the event's fields in the
 // order given. Tools and tests read these names, so the events keep them stable:
 //   state (state), level_loaded (level, template, index), analytics (call, level, params),
-//   social (name, value, params), haptic (moment, preset), coins (balance), saved.
+//   social (name, value, params), haptic (moment, preset), coins (balance), saved (coins, level:
+//   what a finished write stored; a line only once it is on the disk).
 //
 // Nothing is written until Open() succeeds or a TraceCapture is alive, and Event() costs one
 // branch while neither is the case. Each line is flushed as it is written, so a trace cut short
