@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in the developer build and in the sanitizer build
-# (address + undefined), replays the fuzz corpora, runs the render checks under Xvfb, and plays
-# the browser build in Chromium (scripts/web_test.sh).
+# (address + undefined + float-cast-overflow), runs the short crash campaign and soak, replays the
+# fuzz corpora, runs the render checks under Xvfb, and plays the browser build in Chromium
+# (scripts/web_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -24,6 +25,14 @@ run_suite() {  # preset
 }
 
 run_suite dev
+
+# The short modes of the long campaigns, on the developer build: a few hundred SIGKILLs of the
+# game and simulated power cuts, and 200 levels in one process.
+echo "== crash campaign (short)"
+if bash scripts/crash_campaign.sh --short; then summary+=("crash campaign: passed"); else summary+=("crash campaign: FAILED"); status=1; fi
+echo "== soak (200 levels)"
+if bash scripts/soak.sh 200; then summary+=("soak: passed"); else summary+=("soak: FAILED"); status=1; fi
+
 run_suite asan
 
 if [ -x scripts/fuzz_replay.sh ] && command -v clang++ >/dev/null; then

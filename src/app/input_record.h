@@ -61,6 +61,11 @@ class InputRecorder {
 
 class InputReplay {
  public:
+  struct Timed {
+    uint64_t frame;
+    engine::PointerEvent event;
+  };
+
   // Reads the whole stream. A file that cannot be read or a line that is not what it should be
   // (no header or another version, a bad event, a position no float holds, frames going
   // backwards) is refused with one error naming the file, the line and the problem.
@@ -80,14 +85,11 @@ class InputReplay {
   // both hashes, when the recording holds a state hash for that frame and `stateHash` differs.
   bool Check(uint64_t frame, uint64_t stateHash);
   [[nodiscard]] bool Finished() const { return m_Next >= m_Events.size() && m_NextHash >= m_Hashes.size(); }
+  [[nodiscard]] const std::vector<Timed>& Events() const { return m_Events; }
   [[nodiscard]] size_t EventCount() const { return m_Events.size(); }
   [[nodiscard]] size_t HashCount() const { return m_Hashes.size(); }
 
  private:
-  struct Timed {
-    uint64_t frame;
-    engine::PointerEvent event;
-  };
   struct Hash {
     uint64_t frame;
     uint64_t value;
