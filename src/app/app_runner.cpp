@@ -72,6 +72,11 @@ class AppSession {
     engine::Random::InitState(m_Seed);
     m_Prefs.emplace(engine::PrefsFilePath(m_DataDir));
     engine::SetPrefs(&*m_Prefs);
+    if (m_Cl.level) {
+      // The level number alone chooses the template: a recurring draw left in the save must not.
+      Registry::SetCurrentLevelNo(*m_Cl.level);
+      Registry::SetExtendedLevelLastIndex(0);
+    }
     m_ServicesInstalled = true;
     engine::InstallEventLogServices(m_DataDir);
     if (!m_Cl.traceFile.empty() && !engine::Trace::Open(m_Cl.traceFile)) return 2;

@@ -24,7 +24,9 @@ const char* CommandLineHelp() {
   return "usage: piggyback [options]\n"
          "  --headless            run without a window (no GL, no audio)\n"
          "  --autoplay            let the built-in player play (taps, drags and releases like a person)\n"
+         "  --level N             play from level N (stores it as the current level)\n"
          "  --levels N            stop after N levels passed\n"
+         "  --deaths N            stop after N deaths\n"
          "  --frames N            stop after N frames\n"
          "  --seconds S           stop after S seconds of real (headless: simulated) time\n"
          "  --seed N              seed of the random generator\n"
@@ -78,11 +80,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       uint64_t s = 0;
       if (!ParseNumber(v, s)) return "--seed: \"" + v + "\" is not a non-negative integer";
       out.seed = s;
-    } else if (a == "--levels") {
+    } else if (a == "--levels" || a == "--deaths" || a == "--level") {
       if (!(err = value(v)).empty()) return err;
       int n = 0;
-      if (!ParseNumber(v, n) || n < 1) return "--levels: \"" + v + "\" is not a positive integer";
-      out.levels = n;
+      if (!ParseNumber(v, n) || n < 1) return a + ": \"" + v + "\" is not a positive integer";
+      (a == "--levels" ? out.levels : a == "--deaths" ? out.deaths : out.level) = n;
     } else if (a == "--frames") {
       if (!(err = value(v)).empty()) return err;
       int64_t n = 0;

@@ -16,6 +16,8 @@ struct CommandLine {
   std::string assetsDir;        // empty: the assets beside the program (see asset_location.h)
   std::optional<uint64_t> seed;
   std::optional<int> levels;    // stop after this many levels passed
+  std::optional<int> deaths;    // stop after this many deaths (game overs)
+  std::optional<int> level;     // --level N: play from level N (stored as the current level)
   std::optional<int64_t> frames;
   std::optional<double> seconds;
   std::string recordFile;

@@ -25,7 +25,7 @@ class FrameDriver {
   bool Open();
   void BeforeStep();
   void AfterStep();
-  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed.
+  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed, deaths.
   [[nodiscard]] bool ShouldStop() const;
   [[nodiscard]] RunStats& Stats() { return m_Stats; }
 
