@@ -89,7 +89,7 @@ class AppSession {
     m_World->Resources().SetRoot(AssetsFolder(m_Cl, ProgramFolder(m_Cl.program)));
     m_World->GetInput().screen = {m_Cl.width, m_Cl.height, 326.0f};
     InstallGameSubsystems(*m_World);
-    m_Driver.emplace(*m_World, m_Cl);
+    m_Driver.emplace(*m_World, m_Cl, m_Seed);
     if (!m_Driver->Open()) return 2;
     if (!m_World->LoadSceneNow("Boot")) {
       // The store names the file, the place in it and the problem: a missing file or a refused one.

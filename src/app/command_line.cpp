@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/from_chars.h"
+#include "player_skill.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* CommandLineHelp() {
   return "usage: piggyback [options]\n"
          "  --headless            run without a window (no GL, no audio)\n"
-         "  --autoplay            let the built-in player play (taps, drags and releases like a person)\n"
+         "  --autoplay[=SKILL]    let the built-in player play (taps, drags and releases like a person);\n"
+         "                        SKILL is expert (the default), casual or novice\n"
          "  --level N             play from level N (stores it as the current level)\n"
          "  --levels N            stop after N levels passed\n"
          "  --deaths N            stop after N deaths\n"
@@ -55,6 +57,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       out.headless = true;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a.rfind("--autoplay=", 0) == 0) {
+      const std::string name = a.substr(std::string_view("--autoplay=").size());
+      if (!PlayerSkill::Preset(name)) return "--autoplay: unknown skill \"" + name + "\" (known: " + PlayerSkill::PresetNames() + ")";
+      out.autoplay = true;
+      out.autoplaySkill = name;
     } else if (a == "--has-window") {
       out.hasWindowProbe = true;
     } else if (a == "--debug-panel") {

@@ -9,6 +9,7 @@
 struct CommandLine {
   bool headless = false;
   bool autoplay = false;
+  std::string autoplaySkill = "expert";  // --autoplay=NAME: the built-in player's skill preset
   bool hasWindowProbe = false;  // --has-window: exit 0 if a window can be opened
   bool help = false;
   bool debugPanel = false;      // --debug-panel: open the debug options panel at start

@@ -20,7 +20,9 @@ struct RunStats {
 
 class FrameDriver {
  public:
-  FrameDriver(engine::World& world, const CommandLine& cl) : m_World(world), m_Cl(cl), m_AutoPlayer(world) {}
+  // `seed` seeds the built-in player's own random draws (its aim's scatter).
+  FrameDriver(engine::World& world, const CommandLine& cl, uint64_t seed = 1)
+      : m_World(world), m_Cl(cl), m_AutoPlayer(world, PlayerSkill::Preset(cl.autoplaySkill).value_or(PlayerSkill::Expert()), seed) {}
   // False (with an error line) when a recording cannot be written or a replay read.
   bool Open();
   void BeforeStep();
