@@ -21,6 +21,7 @@
 #include "engine/services/trace.h"
 #include "game/game_manager.h"
 #include "game/game_setup.h"
+#include "game/level_checker.h"
 #include "game/registry.h"
 #include "config/config.h"
 
@@ -143,6 +144,7 @@ class AppSession {
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
+  if (cl.checkLevels) return RunLevelCheck(cl.assetsDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(cl.assetsDir));
   engine::Log::SetEcho(true);
   if (cl.hasWindowProbe) return CanOpenWindow() ? 0 : 1;
   auto session = std::make_unique<AppSession>(cl);

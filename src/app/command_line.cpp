@@ -40,7 +40,8 @@ const char* CommandLineHelp() {
          "  --trace FILE          write what happens as JSON lines ('-' for standard output)\n"
          "  --screenshot FILE     save a PNG of the last frame\n"
          "  --resolution WxH      window size (default 540x960)\n"
-         "  --debug-panel         open the debug options panel at start (F1 toggles it)\n";
+         "  --debug-panel         open the debug options panel at start (F1 toggles it)\n"
+         "  --check-levels        check every level under the assets folder, print each problem, exit 1 if any\n";
 }
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
@@ -66,6 +67,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       out.hasWindowProbe = true;
     } else if (a == "--debug-panel") {
       out.debugPanel = true;
+    } else if (a == "--check-levels") {
+      out.checkLevels = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--data-dir") {

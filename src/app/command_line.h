@@ -13,6 +13,7 @@ struct CommandLine {
   bool hasWindowProbe = false;  // --has-window: exit 0 if a window can be opened
   bool help = false;
   bool debugPanel = false;      // --debug-panel: open the debug options panel at start
+  bool checkLevels = false;     // --check-levels: check every level of the catalogue and exit
   std::string dataDir;          // empty: the user's data folder
   std::string assetsDir;        // empty: the assets beside the program (see asset_location.h)
   std::optional<uint64_t> seed;
