@@ -144,7 +144,7 @@ class AppSession {
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
-  if (cl.checkLevels) return RunLevelCheck(cl.assetsDir.empty() ? engine::ResourceStore::DefaultRoot() : std::filesystem::path(cl.assetsDir));
+  if (cl.checkLevels) return RunLevelCheck(AssetsFolder(cl, ProgramFolder(cl.program)));
   engine::Log::SetEcho(true);
   if (cl.hasWindowProbe) return CanOpenWindow() ? 0 : 1;
   auto session = std::make_unique<AppSession>(cl);
