@@ -22,6 +22,7 @@
 #include "engine/services/trace.h"
 #include "game/game_manager.h"
 #include "game/game_setup.h"
+#include "game/level_checker.h"
 #include "game/registry.h"
 #include "config/config.h"
 
@@ -130,6 +131,11 @@ class AppSession {
     }
     header.save = m_Prefs->Values();
     engine::SetPrefs(&*m_Prefs);
+    if (m_Cl.level) {
+      // The level number alone chooses the template: a recurring draw left in the save must not.
+      Registry::SetCurrentLevelNo(*m_Cl.level);
+      Registry::SetExtendedLevelLastIndex(0);
+    }
     m_ServicesInstalled = true;
     engine::InstallEventLogServices(m_DataDir);
     if (!m_Cl.traceFile.empty() && !engine::Trace::Open(m_Cl.traceFile)) return 2;
@@ -142,7 +148,7 @@ class AppSession {
     m_World->Resources().SetRoot(assets);
     m_World->GetInput().screen = {m_Cl.width, m_Cl.height, 326.0f};
     InstallGameSubsystems(*m_World);
-    m_Driver.emplace(*m_World, m_Cl, std::move(replay));
+    m_Driver.emplace(*m_World, m_Cl, std::move(replay), m_Seed);
     if (!m_Driver->Open(header)) return 2;
     if (!m_World->LoadSceneNow("Boot")) {
       // The store names the file, the place in it and the problem: a missing file or a refused one.
@@ -197,6 +203,7 @@ class AppSession {
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
+  if (cl.checkLevels) return RunLevelCheck(AssetsFolder(cl, ProgramFolder(cl.program)));
   engine::Log::SetEcho(true);
   if (cl.hasWindowProbe) return CanOpenWindow() ? 0 : 1;
   auto session = std::make_unique<AppSession>(cl);

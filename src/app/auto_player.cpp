@@ -11,14 +11,50 @@
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/throw_reach.h"
 #include "shared/game_state.h"
 
 namespace {
 // A person waits a moment before tapping through a panel.
 constexpr int kMenuDelayFrames = 30;
-constexpr int kAimFramesMax = 45;
+constexpr int kAimFramesMax = 90;
 constexpr int kDragFrames = 4;
+// Frames of steering with grey dots after which a player sees the miss and aims again.
+constexpr int kSettleFrames = 14;
+using ThrowReach::kDrainSeconds;
+using ThrowReach::kProbeRadius;
+using ThrowReach::kRideSpeed;
+// A throw lands within about a second; a target who meets a hole sooner than that is no target.
+constexpr float kFlightSeconds = 1.0f;
+
+uint64_t SplitMix(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
 }  // namespace
+
+AutoPlayer::AutoPlayer(engine::World& world, PlayerSkill skill, uint64_t seed)
+    : m_World(world), m_Skill(std::move(skill)), m_Random(seed ^ 0x5EED0F1A7E5ull) {}
+
+float AutoPlayer::Uniform() { return static_cast<float>(SplitMix(m_Random) >> 40) / static_cast<float>(1ull << 24); }
+
+glm::vec2 AutoPlayer::Scatter(float spread) {
+  // Box-Muller: two independent normal draws.
+  const float u = std::max(Uniform(), 1e-7f), v = Uniform();
+  const float r = spread * std::sqrt(-2.0f * std::log(u));
+  return {r * std::cos(6.2831853f * v), r * std::sin(6.2831853f * v)};
+}
+
+float AutoPlayer::ReactionDelay() {
+  return m_Skill.reactionSeconds - m_Skill.hesitationSeconds * std::log(std::max(Uniform(), 1e-7f));
+}
+
+float AutoPlayer::FrameSeconds() const {
+  const float dt = m_World.GetTime().unscaledDeltaTime;
+  return dt > 0.0f ? dt : 1.0f / 60.0f;
+}
 
 void AutoPlayer::Queue(int type, glm::vec2 pos) {
   m_Pointer = pos;
@@ -46,6 +82,7 @@ void AutoPlayer::BeforeFrame() {
       Queue(static_cast<int>(engine::PointerEvent::Type::Up), m_Pointer);
       m_Aiming = false;
     }
+    m_ReactLeft = -1.0f;
     PlayMenus(state);
   }
 }
@@ -62,26 +99,49 @@ void AutoPlayer::PlayMenus(int state) {
   if (auto* ui = m_World.GetSubsystem<engine::UiSystem>()) ui->TapButton(button);
 }
 
-NPCController* AutoPlayer::ChooseTarget() const {
-  PlayerController* p = PlayerController::Instance();
-  if (!p) return nullptr;
-  const glm::vec3 me = p->GetTransform().Position();
-  std::vector<NPCController*> all;
-  m_World.FindObjectsOfType<NPCController>(all);
+bool AutoPlayer::WantsToJump(const RoadView& road, const PlayerController& p) const {
+  const engine::GameObject* ridden = p.LastChild();
+  const auto* npc = ridden->GetComponent<NPCController>();
+  if (npc && npc->IsFalling()) return true;
+  const auto* wallet = ridden->GetComponent<NPCManager>();
+  if (!wallet || wallet->CurrentMoney() <= 0.0f) return true;  // her own money is running out
+  if (road.SecondsToPit(ridden->GetTransform().Position(), road.mySpeed, kProbeRadius) < m_Skill.lookaheadSeconds)
+    return true;
+  const float left = wallet->CurrentMoney() / std::max(wallet->m_TotalMoney, 1e-3f);
+  if (1.0f - left >= m_Skill.greed) return true;
+  return m_Skill.plansAhead && LastTargetLeaving(road, kDrainSeconds * left);
+}
+
+// The last carrier within reach leaves it within the lookahead, and none comes into reach
+// before the wallet runs dry: now or never.
+bool AutoPlayer::LastTargetLeaving(const RoadView& road, float secondsLeft) const {
+  float lastOut = -1.0f;
+  for (const RoadView::Walker& w : road.walkers)
+    if (road.InReach(w)) lastOut = std::max(lastOut, road.LeavesReachIn(w));
+  if (lastOut < 0.0f || lastOut >= m_Skill.lookaheadSeconds) return false;
+  for (const RoadView::Walker& w : road.walkers)
+    if (!road.InReach(w) && road.EntersReachIn(w) < secondsLeft) return false;
+  return true;
+}
+
+NPCController* AutoPlayer::ChooseTarget(const RoadView& road) const {
   NPCController* best = nullptr;
   float bestScore = -1e9f;
-  for (NPCController* npc : all) {
-    if (!npc->IsEmpty() || &npc->Object() == p->LastChild() || npc->Object().IsDestroyed()) continue;
-    const glm::vec3 c = npc->GetTransform().Position();
-    if (c.y < -0.5f) continue;  // falling
-    const float dz = c.z - me.z, dx = c.x - me.x;
-    if (dz < 2.5f || dz > 9.0f || std::abs(dx) > 8.5f) continue;
-    const auto* wallet = npc->Object().GetComponent<NPCManager>();
-    const float money = wallet ? wallet->CurrentMoney() : 0.0f;
-    const float score = money * 10.0f - dz - std::abs(dx) * 0.5f;
+  for (const RoadView::Walker& w : road.walkers) {
+    if (!road.InReach(w) || road.LeavesReachIn(w) < 0.15f) continue;
+    // A target who meets a hole before she lands on him is no target, as far as it can see.
+    if (road.SecondsToPit(w.position, w.speed, kProbeRadius) < std::min(m_Skill.lookaheadSeconds, kFlightSeconds))
+      continue;
+    float value = w.money;
+    if (m_Skill.plansAhead) {
+      // Ridden, he goes at her speed: a hole in his lane soon cuts his wallet short.
+      const float ride = road.SecondsToPit(w.position, kRideSpeed, kProbeRadius);
+      value *= std::min(1.0f, ride / kDrainSeconds);
+    }
+    const float score = value - 0.4f * (w.position.z - road.me.z) - 0.2f * std::abs(w.position.x - road.me.x);
     if (score > bestScore) {
       bestScore = score;
-      best = npc;
+      best = w.npc;
     }
   }
   return best;
@@ -98,18 +158,26 @@ void AutoPlayer::Play() {
     --m_Cooldown;
     return;
   }
-  engine::GameObject* ridden = p->LastChild();
-  if (!ridden || p->m_IsThrown) return;
-  // Like a player, move on once the wallet is half gone (or at once from a falling carrier).
-  const auto* wallet = ridden->GetComponent<NPCManager>();
-  const bool falling = ridden->GetTransform().Position().y < -0.3f;
-  const bool poor = !wallet || wallet->CurrentMoney() <= 0.5f * wallet->m_TotalMoney;
-  if (!falling && !poor) return;
-  NPCController* target = ChooseTarget();
+  if (!p->LastChild() || p->m_IsThrown) return;
+  const RoadView road = RoadView::Read(m_World, *p);
+  if (!WantsToJump(road, *p)) {
+    m_ReactLeft = -1.0f;
+    return;
+  }
+  if (m_ReactLeft < 0.0f) m_ReactLeft = ReactionDelay();
+  m_ReactLeft -= FrameSeconds();
+  if (m_ReactLeft > 0.0f) return;
+  // Decided: it presses as soon as there is something to jump to.
+  NPCController* target = ChooseTarget(road);
   if (!target) return;
+  m_ReactLeft = -1.0f;
   m_Target = target;
   m_Aiming = true;
   m_AimFrames = 0;
+  m_ReleaseLeft = -1.0f;
+  m_Spread = m_Skill.aimNoisePixels;
+  m_Miss = Scatter(m_Spread);
+  m_SteerFrames = 0;
   Queue(static_cast<int>(engine::PointerEvent::Type::Down), DragOrigin());
 }
 
@@ -141,10 +209,20 @@ void AutoPlayer::Aim() {
     release(10);
     return;
   }
-  if (p->m_IfTargetPossible && p->PossibleTarget() == target && m_AimFrames > kDragFrames) {
-    release(20);
-    ++m_Jumps;
-    return;
+  // Green dots: over the carrier it aims at (or, for a player who lets go on any green, over
+  // any carrier) it lifts the finger once it has taken that in.
+  const bool green = p->m_IfTargetPossible && p->PossibleTarget() && m_AimFrames > kDragFrames;
+  if (green && (p->PossibleTarget() == target || m_Skill.releasesOnAnyTarget)) {
+    // Lifting a finger that waits for green is quicker than deciding to press.
+    if (m_ReleaseLeft < 0.0f) m_ReleaseLeft = 0.5f * ReactionDelay();
+    m_ReleaseLeft -= FrameSeconds();
+    if (m_ReleaseLeft <= 0.0f) {
+      release(20);
+      ++m_Jumps;
+      return;
+    }
+  } else {
+    m_ReleaseLeft = -1.0f;
   }
   if (m_AimFrames > kAimFramesMax) {
     release(30);
@@ -162,8 +240,14 @@ void AutoPlayer::Aim() {
     return;
   }
   if (m_AimFrames == kDragFrames + 1) m_Aim.Begin(m_Pointer);
+  // Grey dots for a while: it sees the miss and aims again, closer.
+  if (!green && ++m_SteerFrames > kSettleFrames) {
+    m_Spread *= 0.5f;
+    m_Miss = Scatter(m_Spread);
+    m_SteerFrames = 0;
+  }
   // Like a player whose marker sits on the target with grey dots, wiggle: slide off to the right
   // for a few frames and back on.
-  if (m_AimFrames > kDragFrames + 10 && m_AimFrames % 12 < 3) onTarget.x += 60.0f;
-  Queue(static_cast<int>(engine::PointerEvent::Type::Move), m_Aim.Next(marker, onTarget));
+  if (!green && m_AimFrames > kDragFrames + 10 && m_AimFrames % 12 < 3) onTarget.x += 60.0f;
+  Queue(static_cast<int>(engine::PointerEvent::Type::Move), m_Aim.Next(marker, onTarget + m_Miss));
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/from_chars.h"
+#include "player_skill.h"
 
 namespace {
 
@@ -23,8 +24,11 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* CommandLineHelp() {
   return "usage: piggyback [options]\n"
          "  --headless            run without a window (no GL, no audio)\n"
-         "  --autoplay            let the built-in player play (taps, drags and releases like a person)\n"
+         "  --autoplay[=SKILL]    let the built-in player play (taps, drags and releases like a person);\n"
+         "                        SKILL is expert (the default), casual or novice\n"
+         "  --level N             play from level N (stores it as the current level)\n"
          "  --levels N            stop after N levels passed\n"
+         "  --deaths N            stop after N deaths\n"
          "  --frames N            stop after N frames\n"
          "  --seconds S           stop after S seconds of real (headless: simulated) time\n"
          "  --seed N              seed of the random generator\n"
@@ -36,7 +40,8 @@ const char* CommandLineHelp() {
          "  --trace FILE          write what happens as JSON lines ('-' for standard output)\n"
          "  --screenshot FILE     save a PNG of the last frame\n"
          "  --resolution WxH      window size (default 540x960)\n"
-         "  --debug-panel         open the debug options panel at start (F1 toggles it)\n";
+         "  --debug-panel         open the debug options panel at start (F1 toggles it)\n"
+         "  --check-levels        check every level under the assets folder, print each problem, exit 1 if any\n";
 }
 
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& out) {
@@ -53,10 +58,17 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       out.headless = true;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a.rfind("--autoplay=", 0) == 0) {
+      const std::string name = a.substr(std::string_view("--autoplay=").size());
+      if (!PlayerSkill::Preset(name)) return "--autoplay: unknown skill \"" + name + "\" (known: " + PlayerSkill::PresetNames() + ")";
+      out.autoplay = true;
+      out.autoplaySkill = name;
     } else if (a == "--has-window") {
       out.hasWindowProbe = true;
     } else if (a == "--debug-panel") {
       out.debugPanel = true;
+    } else if (a == "--check-levels") {
+      out.checkLevels = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--data-dir") {
@@ -78,11 +90,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
       uint64_t s = 0;
       if (!ParseNumber(v, s)) return "--seed: \"" + v + "\" is not a non-negative integer";
       out.seed = s;
-    } else if (a == "--levels") {
+    } else if (a == "--levels" || a == "--deaths" || a == "--level") {
       if (!(err = value(v)).empty()) return err;
       int n = 0;
-      if (!ParseNumber(v, n) || n < 1) return "--levels: \"" + v + "\" is not a positive integer";
-      out.levels = n;
+      if (!ParseNumber(v, n) || n < 1) return a + ": \"" + v + "\" is not a positive integer";
+      (a == "--levels" ? out.levels : a == "--deaths" ? out.deaths : out.level) = n;
     } else if (a == "--frames") {
       if (!(err = value(v)).empty()) return err;
       int64_t n = 0;

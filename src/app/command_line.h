@@ -9,13 +9,17 @@
 struct CommandLine {
   bool headless = false;
   bool autoplay = false;
+  std::string autoplaySkill = "expert";  // --autoplay=NAME: the built-in player's skill preset
   bool hasWindowProbe = false;  // --has-window: exit 0 if a window can be opened
   bool help = false;
   bool debugPanel = false;      // --debug-panel: open the debug options panel at start
+  bool checkLevels = false;     // --check-levels: check every level of the catalogue and exit
   std::string dataDir;          // empty: the user's data folder
   std::string assetsDir;        // empty: the assets beside the program (see asset_location.h)
   std::optional<uint64_t> seed;
   std::optional<int> levels;    // stop after this many levels passed
+  std::optional<int> deaths;    // stop after this many deaths (game overs)
+  std::optional<int> level;     // --level N: play from level N (stored as the current level)
   std::optional<int64_t> frames;
   std::optional<double> seconds;
   std::string recordFile;

@@ -43,5 +43,6 @@ bool FrameDriver::ShouldStop() const {
   if (m_Cl.frames && m_Stats.frames >= *m_Cl.frames) return true;
   if (m_Cl.seconds && static_cast<double>(m_Stats.frames) / 60.0 >= *m_Cl.seconds) return true;
   if (m_Cl.levels && m_Stats.levelsPassed >= *m_Cl.levels) return true;
+  if (m_Cl.deaths && m_Stats.deaths >= *m_Cl.deaths) return true;
   return false;
 }

@@ -25,16 +25,20 @@ struct RunStats {
 
 class FrameDriver {
  public:
-  // `replay` is the loaded --replay stream (empty without one).
-  FrameDriver(engine::World& world, const CommandLine& cl, InputReplay replay = {})
-      : m_World(world), m_Cl(cl), m_AutoPlayer(world), m_Replay(std::move(replay)) {}
+  // `replay` is the loaded --replay stream (empty without one); `seed` seeds the built-in
+  // player's own random draws (its aim's scatter).
+  FrameDriver(engine::World& world, const CommandLine& cl, InputReplay replay = {}, uint64_t seed = 1)
+      : m_World(world),
+        m_Cl(cl),
+        m_AutoPlayer(world, PlayerSkill::Preset(cl.autoplaySkill).value_or(PlayerSkill::Expert()), seed),
+        m_Replay(std::move(replay)) {}
   // Starts the recording, when asked for, with `header`. False (with an error line) when it
   // cannot be written.
   bool Open(const RecordingHeader& header);
   void BeforeStep();
   void AfterStep();
-  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed; and
-  // a replay whose state differs from its recording.
+  // Stop conditions of the command line: frames, seconds (of 60 fps frames), levels passed,
+  // deaths; and a replay whose state differs from its recording.
   [[nodiscard]] bool ShouldStop() const;
   [[nodiscard]] RunStats& Stats() { return m_Stats; }
 

@@ -223,6 +223,7 @@ void GameManager::LoadLevels() {
           ordered.size(), kMinRemoteLevelCount);
     return;
   }
+  engine::Log::Infof("GameManager: the remote level order plays {} levels, from {}", ordered.size(), ordered.front());
   m_ActiveLevels = std::move(ordered);
 }
 

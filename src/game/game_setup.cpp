@@ -20,8 +20,8 @@ void ConfigureCollisionMatrix() {
   for (int a : layers)
     for (int b : layers) engine::Physics::SetLayerCollision(a, b, false);
   const std::pair<int, int> pairs[] = {
-      {kLayerPlayer, kLayerCarrier},  {kLayerPlayer, kLayerDefault},  {kLayerPlayer, kLayerGround},
-      {kLayerPlayer, kLayerVolumes},  {kLayerMarker, kLayerCarrier},  {kLayerCarrier, kLayerVolumes},
+      {kLayerPlayer, kLayerCarrier},  {kLayerPlayer, kLayerDefault},  {kLayerPlayer, kLayerVolumes},
+      {kLayerMarker, kLayerCarrier},  {kLayerCarrier, kLayerVolumes},
       {kLayerCarrier, kLayerPickup},  {kLayerProbe, kLayerGroundVolume}, {kLayerRagdoll, kLayerDefault},
       {kLayerRagdoll, kLayerGround},
   };

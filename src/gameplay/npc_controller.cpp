@@ -46,6 +46,7 @@ void NPCController::SetSpeed(float speed) {
 }
 
 void NPCController::GroundFuncs() {
+  m_Falling = true;
   if (auto* body = Object().GetComponent<engine::Rigidbody>()) {
     body->IsKinematic = false;
     body->UseGravity = true;

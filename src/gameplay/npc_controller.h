@@ -22,6 +22,8 @@ class NPCController : public engine::Component {
   void StopMove();
   [[nodiscard]] float Speed() const { return m_Speed; }
   [[nodiscard]] bool IsEmpty() const { return m_Empty; }
+  // True from the moment a ground volume made him fall.
+  [[nodiscard]] bool IsFalling() const { return m_Falling; }
   glm::vec3 GetFollowItemDifference();
   void SetDestroyable(bool isDestroyable) { m_Destroyable = isDestroyable; }
 
@@ -32,6 +34,7 @@ class NPCController : public engine::Component {
 
  private:
   bool m_Empty = true;
+  bool m_Falling = false;
   glm::vec3 m_InitialValues{0.0f};
   bool m_IsFirst = true;
   bool m_Listening = false;

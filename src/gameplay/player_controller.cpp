@@ -28,6 +28,7 @@
 #include "gameplay/text_target.h"
 #include "shared/camera_type.h"
 #include "shared/constants.h"
+#include "shared/game_layers.h"
 #include "shared/tags.h"
 #include "ui/gui_manager.h"
 
@@ -254,9 +255,25 @@ void PlayerController::OnFixedStep() {
     GetTransform().SetPosition(next);
   }
   if (engine::GameObject* child = m_LastChild.Get(); child && !m_EndGame)
-    if (auto* npc = child->GetComponent<NPCController>())
+    if (auto* npc = child->GetComponent<NPCController>()) {
       if (engine::Transform* c0 = ChildAt(0)) c0->SetLocalPosition(npc->GetFollowItemDifference());
+      if (m_DoesHaveChild && npc->IsFalling() && SeatInKillVolume()) {
+        m_DeathCause = "pit";
+        Die();
+      }
+    }
   HideTrajectory();
+}
+
+// A rider who stays on a carrier swallowed by a pit goes down with him: her seat (child 0)
+// follows his falling shoulders, and where her body would be there, a kill volume takes her.
+bool PlayerController::SeatInKillVolume() const {
+  const engine::Transform* seat = ChildAt(0);
+  const auto* body = Object().GetComponent<engine::SphereCollider>();
+  if (!seat || !body) return false;
+  static std::vector<engine::Collider*> hits;  // reused: physics steps run on the main thread only
+  engine::Physics::OverlapSphere(seat->Position() + body->Center, body->Radius, 1 << kLayerVolumes, hits, true);
+  return std::any_of(hits.begin(), hits.end(), [](engine::Collider* c) { return c->Object().CompareTag(Tags::EndingTrigger); });
 }
 
 void PlayerController::OnBodyCollision(engine::GameObject& other) {

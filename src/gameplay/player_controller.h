@@ -116,6 +116,7 @@ class PlayerController : public engine::Component {
   engine::Routine StartStackMoney();
   void HandleInput();
   void EndAim();
+  [[nodiscard]] bool SeatInKillVolume() const;
   void SetDotsColor(const glm::vec4& color);
   void SetMarkerColor(const glm::vec4& color);
   void SetMoneyText(int value);
@@ -132,5 +133,5 @@ class PlayerController : public engine::Component {
   bool m_Drawing = false;
   bool m_FinishDone = false;  // FinishFuncs runs at most once per level
   bool m_Dead = false;        // one death per life: a second one schedules nothing
-  const char* m_DeathCause = "EndingTrigger";  // for the trace
+  const char* m_DeathCause = "EndingTrigger";  // for the trace: "EndingTrigger", "money" or "pit"
 };

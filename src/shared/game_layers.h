@@ -3,8 +3,11 @@
 // kind of object meet only what it must: the aim marker sees only carriers, a carrier's ground
 // probe only the ground volumes, and so on.
 enum GameLayer : int {
-  kLayerDefault = 0,       // static scenery, the ground
-  kLayerGround = 8,        // the ground surface (the framework's Layer::Ground)
+  kLayerDefault = 0,       // static scenery
+  // The track's floor (the framework's Layer::Ground). It holds ragdolls but not the player's
+  // body: a missed jump falls through it into the kill volume under the track, so that volume
+  // can stay below the carriers' feet.
+  kLayerGround = 8,
   kLayerCarrier = 9,       // carrier bodies
   kLayerPlayer = 10,       // the player's body
   kLayerMarker = 11,       // the aim marker's trigger

@@ -58,4 +58,31 @@ TEST(AutoplayRun, PassesTheFiveAuthoredLevelsAndReportsEachPass) {
   std::filesystem::remove_all(dir);
 }
 
+// The built-in player's random draws come from the run's seed: a seed replays exactly, another
+// seed plays otherwise.
+TEST(AutoplayRun, ASeedReplaysTheCasualPlayerExactly) {
+  const auto run = [](uint64_t seed) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pp_autoplay_seed_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    CommandLine cl;
+    EXPECT_EQ(ParseCommandLine({"--headless", "--autoplay=casual", "--level", "12", "--levels", "1", "--deaths", "1",
+                                "--seed", std::to_string(seed), "--data-dir", dir.string(), "--assets",
+                                std::string(PP_BINARY_DIR) + "/assets", "--trace", (dir / "trace.jsonl").string()},
+                               cl),
+              "");
+    EXPECT_EQ(RunApp(cl), 0);
+    engine::Log::SetEcho(false);
+    std::vector<std::string> throws;
+    for (const auto& e : ReadTrace(dir / "trace.jsonl"))
+      if (e["ev"] == "throw" || e["ev"] == "land" || e["ev"] == "death") throws.push_back(e.dump());
+    std::filesystem::remove_all(dir);
+    return throws;
+  };
+  const auto first = run(5);
+  ASSERT_GT(first.size(), 6u);
+  EXPECT_EQ(run(5), first);
+  EXPECT_NE(run(6), first);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// Riding in the real game scene: a carrier falling under the player, and the finish line crossed
-// in the air.
+// Riding in the real game scene: a carrier falling under the player, a pit that takes a rider
+// who stays on, a missed jump, and the finish line crossed in the air.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,7 +78,65 @@ TEST(SceneRideTest, CarrierFallingUnderHerEndsTheAimAndSetsFallButSheCanJumpOn) 
   rig.Step(30);
   EXPECT_EQ(rig.State(), GameState::Playing);
   EXPECT_TRUE(rig.Events("death").empty());
+
+  // With the flag still set she hops off at the finish, walks on and passes the level.
+  ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 900)) << "the fall pose held her at the finish";
+  EXPECT_TRUE(rider->GetBool("Walk"));
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
+}
+
+// The floor holds the carriers' feet and nothing reaches up from the kill volume under it: riding
+// over it is safe. A pit swallows her carrier, and a rider who stays on goes down with him.
+TEST(SceneRideTest, ARiderWhoStaysOnACarrierThePitSwallowsFallsWithHimAndDies) {
+  GameRig rig;
+  rig.UseFixtureLevels({"PitFloor"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  ASSERT_TRUE(rig.JumpOnto("Carrier1"));
+  engine::GameObject& ridden = rig.Carrier("Carrier1")->Object();
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.Carrier("Carrier1")->IsFalling(); }, 400)) << "he never reached the pit";
+  EXPECT_TRUE(rig.Events("death").empty()) << "the ride over the floor up to the hole is safe";
+  EXPECT_GT(rig.Player().GetTransform().Position().z, 18.0f);
+
+  const auto death = rig.StepUntilEvent("death", 60);
+  ASSERT_TRUE(death) << "she stayed on and never met the kill volume";
+  EXPECT_EQ(death->Str("cause"), "pit");
+  EXPECT_EQ(rig.Player().LastChild(), &ridden);
+  EXPECT_LT(rig.PlayerChild("RiderHolder")->GetTransform().Position().y, -0.5f) << "she went down with him";
+  EXPECT_TRUE(rig.StepUntilState(GameState::GameOver, 90));
+  EXPECT_EQ(rig.Events("death").size(), 1u);
+}
+
+TEST(SceneRideTest, JumpingOffBeforeThePitSavesHer) {
+  GameRig rig;
+  rig.UseFixtureLevels({"PitFloor"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  ASSERT_TRUE(rig.JumpOnto("Carrier1"));
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AheadOfPlayer(*rig.LevelObject("Carrier2")) < 9.5f; }, 400));
+  ASSERT_TRUE(rig.JumpOnto("Carrier2"));
+  rig.Step(120);
+  EXPECT_TRUE(rig.Events("death").empty());
+  EXPECT_EQ(rig.State(), GameState::Playing);
+}
+
+// The floor does not hold her body: a throw that finds no carrier falls through it into the kill
+// volume below, whatever lies under the landing point.
+TEST(SceneRideTest, AMissedJumpFallsThroughTheFloorIntoTheKillVolume) {
+  GameRig rig;
+  rig.UseFixtureLevels({"PitFloor"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  ASSERT_TRUE(rig.AimAndRelease("Carrier1"));
+  const size_t thrown = rig.TraceMark();
+  // He steps out of the way: nothing under her but the floor.
+  rig.Carrier("Carrier1")->Object().GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  const auto death = rig.StepUntilEvent("death", 120);
+  ASSERT_TRUE(death) << "she landed on the floor and stayed there";
+  EXPECT_EQ(death->Str("cause"), "EndingTrigger");
+  EXPECT_GT(rig.Player().GetTransform().Position().z, 3.0f);
+  EXPECT_LT(rig.Player().GetTransform().Position().z, 18.0f) << "over the solid floor, short of the pit";
+  EXPECT_TRUE(rig.Events("land", thrown).empty());
 }
 
 TEST(SceneRideTest, FinishCrossedInTheAirRunsAfterTheLandingOnTheCarrierJustLandedOn) {

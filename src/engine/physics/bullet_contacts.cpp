@@ -63,6 +63,7 @@ void BulletScene::CollectContacts(std::vector<ContactRecord>& out) {
       r.keyA = swap ? c1->serial : c0->serial;
       r.keyB = swap ? c0->serial : c1->serial;
       r.distance = pt.getDistance();
+      r.pushed = pt.getAppliedImpulse() > 0.0f;
       r.point = 0.5f * (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB()));
       // Bullet's normal points from body 1 towards body 0; ours from B towards A.
       r.normalOnB = swap ? -ToGlm(pt.m_normalWorldOnB) : ToGlm(pt.m_normalWorldOnB);
@@ -70,15 +71,19 @@ void BulletScene::CollectContacts(std::vector<ContactRecord>& out) {
       out.push_back(r);
     }
   }
-  // One record per pair, its deepest point.
+  // One record per pair, its deepest point; pushed if any of its points was.
   std::sort(out.begin(), out.end(), [](const ContactRecord& x, const ContactRecord& y) {
     return SameKey(x, y) ? x.distance < y.distance : KeyLess(x, y);
   });
+  for (size_t i = 1; i < out.size(); ++i)
+    if (SameKey(out[i], out[i - 1])) out[i - 1].pushed = out[i].pushed = out[i].pushed || out[i - 1].pushed;
   out.erase(std::unique(out.begin(), out.end(), SameKey), out.end());
   const float breaking = gContactBreakingThreshold;
   std::erase_if(out, [&](const ContactRecord& r) {
     if (r.trigger) return r.distance > 0.0f;
-    if (r.distance <= kContactOffset) return false;
+    // The solver acts on points a little apart when they close within the step, and can push
+    // a fast body away before the gap ever closes: a push is a touch.
+    if (r.distance <= kContactOffset || r.pushed) return false;
     const auto it = std::lower_bound(m_Touching.begin(), m_Touching.end(), r, KeyLess);
     const bool was = it != m_Touching.end() && SameKey(*it, r) && !it->trigger;
     return !(was && r.distance <= breaking);

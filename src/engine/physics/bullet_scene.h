@@ -111,6 +111,7 @@ struct ContactRecord {
   HandleId bodyA, bodyB;              // owners' Rigidbody components
   bool trigger = false;
   float distance = 0.0f;
+  bool pushed = false;  // the solver applied an impulse at one of the pair's points this step
   glm::vec3 point{0.0f};
   glm::vec3 normalOnB{0.0f};  // from B towards A
   glm::vec3 velocityA{0.0f}, velocityB{0.0f};

@@ -2,6 +2,8 @@
 // off, deactivated or destroyed around and inside the callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "physics_test_helpers.h"
@@ -59,6 +61,39 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"StaticVsStaticTrigger", {Body::None, false}, {Body::None, true}, 0, 0},
                       PairCase{"StaticTriggerVsStaticTrigger", {Body::None, true}, {Body::None, true}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A kinematic ball closes on a kinematic box walking ahead of it, then turns dynamic and is
+// launched up and on: the solver pushes it back at points still a little apart, before their gap
+// ever closes. A push is a touch: one collision on each side (the rider bounced off a carrier in
+// her way without landing on him).
+TEST(ContactDispatch, ABodyPushedBeforeTheGapClosesCollides) {
+  Scene s;
+  auto* ball = s.Sphere("Ball", {0.0f, 1.15f, -0.4f - 0.45f - 0.315f}, 0.45f, Body::Kinematic);
+  auto* box = s.Box("Box", {0.0f, 0.95f, 0.0f}, {0.8f, 1.9f, 0.8f}, Body::Kinematic);
+  auto* ballCalls = ball->AddComponent<Recorder>();
+  auto* boxCalls = box->AddComponent<Recorder>();
+  auto* ballBody = ball->GetComponent<engine::Rigidbody>();
+  auto* boxBody = box->GetComponent<engine::Rigidbody>();
+  const auto step = [&](float ballSpeed) {
+    if (ballBody->IsKinematic) ballBody->MovePosition(ball->GetTransform().Position() + glm::vec3(0, 0, ballSpeed * 0.02f));
+    boxBody->MovePosition(box->GetTransform().Position() + glm::vec3(0, 0, 3.0f * 0.02f));
+    s.Steps(1);
+  };
+  for (int i = 0; i < 3; ++i) step(5.0f);
+  ASSERT_EQ(ballCalls->collisions, 0) << "two kinematic bodies never collide";
+  ballBody->IsKinematic = false;
+  ballBody->UseGravity = true;
+  ballBody->SetVelocity({-2.0f, 10.0f, 6.0f});
+  float pushedBack = 0.0f;
+  for (int i = 0; i < 30; ++i) {
+    const float before = ballBody->Velocity().z;
+    step(0.0f);
+    pushedBack = std::max(pushedBack, before - ballBody->Velocity().z);
+  }
+  ASSERT_GT(pushedBack, 1.0f) << "the box no longer stops the ball: this case tests nothing";
+  EXPECT_EQ(ballCalls->collisions, 1);
+  EXPECT_EQ(boxCalls->collisions, 1);
+}
 
 TEST(ContactDispatch, EnterStayExitAsABodyCrossesAVolume) {
   Scene s;

@@ -1,0 +1,76 @@
+#include "road_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/collider.h"
+#include "engine/scene/world.h"
+#include "gameplay/npc_controller.h"
+#include "gameplay/npc_manager.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/throw_reach.h"
+
+using ThrowReach::kMaxAhead;
+using ThrowReach::kMaxSide;
+using ThrowReach::kMinAhead;
+using ThrowReach::kProbeRadius;
+
+RoadView RoadView::Read(engine::World& world, const PlayerController& player) {
+  RoadView road;
+  road.me = player.GetTransform().Position();
+  road.mySpeed = player.m_Speed;
+  std::vector<GroundCheck*> holes;
+  world.FindObjectsOfType<GroundCheck>(holes);
+  for (GroundCheck* hole : holes) {
+    const auto* box = hole->Object().GetComponent<engine::BoxCollider>();
+    if (!box) continue;
+    const glm::vec3 c = hole->GetTransform().Position() + box->Center;
+    const glm::vec3 half = 0.5f * box->Size * hole->GetTransform().LossyScale();
+    road.pits.push_back({c.z - half.z, c.z + half.z, c.x - half.x, c.x + half.x});
+  }
+  std::vector<NPCController*> all;
+  world.FindObjectsOfType<NPCController>(all);
+  for (NPCController* npc : all) {
+    if (!npc->IsEmpty() || npc->IsFalling() || npc->Object().IsDestroyed() || &npc->Object() == player.LastChild())
+      continue;
+    const auto* wallet = npc->Object().GetComponent<NPCManager>();
+    road.walkers.push_back({npc, npc->GetTransform().Position(), npc->Speed(), wallet ? wallet->CurrentMoney() : 0.0f,
+                            wallet ? wallet->m_TotalMoney : 0.0f});
+  }
+  return road;
+}
+
+float RoadView::SecondsToPit(const glm::vec3& position, float speed, float halfWidth) const {
+  float best = kNever;
+  for (const Pit& p : pits) {
+    if (position.x + halfWidth < p.x0 || position.x - halfWidth > p.x1) continue;
+    const float front = position.z + kProbeRadius;
+    if (front >= p.z0 && position.z - kProbeRadius <= p.z1) return 0.0f;
+    if (front < p.z0 && speed > 0.0f) best = std::min(best, (p.z0 - front) / speed);
+  }
+  return best;
+}
+
+bool RoadView::InReach(const Walker& w) const {
+  const float dz = w.position.z - me.z;
+  return dz >= kMinAhead && dz <= kMaxAhead && std::abs(w.position.x - me.x) <= kMaxSide;
+}
+
+float RoadView::LeavesReachIn(const Walker& w) const {
+  const float dz = w.position.z - me.z;
+  const float closing = mySpeed - w.speed;
+  float t = kNever;
+  if (closing > 0.0f) t = (dz - kMinAhead) / closing;
+  if (closing < 0.0f) t = (kMaxAhead - dz) / -closing;
+  return std::max(0.0f, std::min(t, SecondsToPit(w.position, w.speed, kProbeRadius)));
+}
+
+float RoadView::EntersReachIn(const Walker& w) const {
+  if (std::abs(w.position.x - me.x) > kMaxSide) return kNever;
+  const float dz = w.position.z - me.z;
+  const float closing = mySpeed - w.speed;
+  float t = kNever;
+  if (dz > kMaxAhead && closing > 0.0f) t = (dz - kMaxAhead) / closing;
+  if (dz < kMinAhead && closing < 0.0f) t = (kMinAhead - dz) / -closing;
+  return t < SecondsToPit(w.position, w.speed, kProbeRadius) ? t : kNever;
+}
