@@ -25,6 +25,7 @@
 #include "game/level.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
+#include "gameplay/no_target_cue.h"
 #include "gameplay/text_target.h"
 #include "shared/camera_type.h"
 #include "shared/constants.h"
@@ -205,7 +206,11 @@ void PlayerController::Throw(glm::vec3 newPos) {
   // A target left over from a destroyed level (or destroyed since) is no target.
   if (!m_IfTargetPossible || !target) {
     HideTrajectory();
-    if (engine::GameObject* marker = m_TargetObject.Get()) marker->GetTransform().SetLocalPosition({0, 0, 0});
+    if (engine::GameObject* marker = m_TargetObject.Get()) {
+      // The player sees where the aim ended and that nothing was there to jump onto.
+      if (auto* cue = marker->GetComponent<NoTargetCue>()) cue->Show();
+      marker->GetTransform().SetLocalPosition({0, 0, 0});
+    }
     if (anim) anim->SetBool(Constants::JumpingReady, false);
     return;
   }
@@ -342,8 +347,10 @@ void PlayerController::StopMoney() {
 }
 
 engine::Routine PlayerController::DecreaseMoney() {
+  m_LosingMoney = true;
   while (!m_EndGame && m_Speed <= 3.0f) {
     if (m_LevelEarnedMoney == 0.0f) {
+      m_LosingMoney = false;
       m_DeathCause = "money";
       Die();
       co_return;
@@ -351,6 +358,7 @@ engine::Routine PlayerController::DecreaseMoney() {
     AddMoney(-1.0f);
     co_await engine::NextFrame{};
   }
+  m_LosingMoney = false;
   if (m_IsThrown)
     if (engine::Animator* anim = GetAnimator()) {
       anim->SetBool(Constants::Money, true);
@@ -394,8 +402,13 @@ void PlayerController::StartDrawExclamation() {
 
 void PlayerController::DrawExclamation() {
   engine::GetAudioService().PlaySound(engine::Sounds::Warning, 0.6f);
-  if (engine::GameObject* sign = m_Exclamation.Get())
-    FadeSign(*sign, 1.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
+  // The sign flashes between off and on every ExclamationSpeed / 4 seconds. Its first frame
+  // shows it whole, so the warning starts as a clear red sign, not as a faint one fading in.
+  if (engine::GameObject* sign = m_Exclamation.Get()) {
+    if (engine::IsTweening(sign)) engine::KillTweens(sign);
+    SetSignAlpha(*sign, 1.0f);
+    FadeSign(*sign, 0.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
+  }
 }
 
 void PlayerController::FasterExclamation() { m_ExclamationSpeed *= 0.5f; }
@@ -560,6 +573,7 @@ void PlayerController::ResetPosAndChild() {
   if (engine::GameObject* ridden = m_LastChild.Get())
     if (auto* wallet = ridden->GetComponent<NPCManager>()) wallet->StopDecreasing();
   m_LevelEarnedMoney = 0.0f;
+  m_LosingMoney = false;
   SetMoneyText(0);  // a new level starts from nothing, so the counter says so at once
   if (engine::GameObject* marker = m_TargetObject.Get()) marker->GetTransform().SetParent(&GetTransform(), true);
   if (m_DoesHaveChild)
@@ -632,6 +646,8 @@ void PlayerController::Die() {
   if (engine::GameObject* ridden = m_LastChild.Get())
     if (auto* wallet = ridden->GetComponent<NPCManager>()) wallet->TurnToRagdoll();
   m_Speed = 0.0f;
+  // Her money and its warning go down with her: nothing stays floating where she was.
+  if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(false);
   engine::GetAudioService().PlaySound(engine::Sounds::Death);
   engine::Trace::Event("death", {{"cause", m_DeathCause}});
   if (GameManager* gm = GameManager::Instance()) gm->GameOverAfterASecond();

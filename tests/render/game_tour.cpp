@@ -77,7 +77,7 @@ std::vector<std::string> TourTheGame(GameWindow& game, const std::function<void(
   if (missed.empty()) {
     game.Step(10);
     const glm::vec2 from(screen.x * 0.5f, screen.y * 0.25f);
-    const glm::vec2 to = from + glm::vec2(screen.x * 0.5f, 10.0f);
+    const glm::vec2 to = from + glm::vec2(50.0f, 40.0f);  // a little ahead and to the right: the meadow
     input.Queue({engine::PointerEvent::Type::Down, from});
     game.Step(1);
     for (int i = 1; i <= 8; ++i) {

@@ -46,6 +46,8 @@ struct GameWindow {
 
   // The debug options panel over the game, as F1 opens it in the app.
   void SetDebugPanelOpen(bool open);
+  // The open panel (null when closed).
+  [[nodiscard]] const DebugWindow* DebugPanel() const { return m_Debug.get(); }
 
   // The screen rectangle of the active object named `name` (its RectTransform); an empty rect
   // when there is none.

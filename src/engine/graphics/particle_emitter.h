@@ -57,6 +57,9 @@ class ParticleEmitter : public Component {
   glm::vec4 EndColor{1.0f, 1.0f, 1.0f, 0.0f};
   std::vector<glm::vec4> Palette;  // when not empty, each particle picks one colour of it
   bool Confetti = false;        // flat paper pieces that spin and flutter instead of soft dots
+  // Drawn after the screen's UI, over every panel and its dimmed backdrop (a celebration over
+  // the level-passed panel), instead of with the scene.
+  bool AboveUi = false;
   bool UnscaledTime = false;
   int Seed = 0;                 // 0: derived from the object
 

@@ -39,6 +39,10 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   m_Scene.RenderOverlay();
   m_Canvas.Begin(width, height);
   if (const UiSystem* ui = world.GetSubsystem<UiSystem>()) m_Canvas.DrawUiList(ui->CollectDrawList());
+  m_Canvas.End();
+  m_Scene.RenderAboveUi();
+  if (overlays.empty()) return;
+  m_Canvas.Begin(width, height);
   for (const auto& overlay : overlays) overlay(m_Canvas);
   m_Canvas.End();
 }
