@@ -96,7 +96,8 @@ void PlayerController::UpdateSphereScales() {
 
 void PlayerController::OnUpdate() {
   HandleInput();
-  if (CameraManager* cm = CameraManager::Instance()) cm->SetAimView(m_InputStarted && IsPlaying() && !m_EndGame);
+  if (CameraManager* cm = CameraManager::Instance())
+    cm->SetMainFraming(m_EndGame ? MainFraming::Finish : m_InputStarted && IsPlaying() ? MainFraming::Aim : MainFraming::Chase);
 }
 
 void PlayerController::HandleInput() {
@@ -184,6 +185,16 @@ void PlayerController::SetMarkerColor(const glm::vec4& color) {
   if (!marker) return;
   if (engine::Transform* ring = marker->GetTransform().Find("Ring"))
     if (auto* r = ring->Object().GetComponent<engine::MeshRenderer>()) r->Color = color;
+}
+
+// The marker's ring and backing show only while she can aim: not from the finish on, nor after
+// her death.
+void PlayerController::SetMarkerShown(bool shown) {
+  engine::GameObject* marker = m_TargetObject.Get();
+  if (!marker) return;
+  std::vector<engine::MeshRenderer*> rs;
+  marker->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
+  for (auto* r : rs) r->SetEnabled(shown);
 }
 
 void PlayerController::SetTargetPossiblity(bool isPossible, NPCController* possibleTarget) {
@@ -533,6 +544,7 @@ void PlayerController::FinishFuncs() {
   m_InputStarted = false;
   if (EndGame.HasSubscribers()) EndGame.Invoke();
   m_EndGame = true;
+  SetMarkerShown(false);
   RestartExclamation();
   if (ridden) {
     engine::GameObject* level = LevelRoot();
@@ -604,6 +616,7 @@ void PlayerController::ResetPosAndChild() {
   if (engine::GameObject* root = m_Root.Get())
     if (auto* rag = root->GetComponentInParent<engine::Ragdoll>()) rag->ResetToAuthored();
   if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(true);
+  SetMarkerShown(true);
   if (engine::GameObject* female = m_FemaleObj.Get()) {
     female->GetTransform().SetLocalPosition({0, 0, 0});
     female->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -648,6 +661,7 @@ void PlayerController::Die() {
   m_Speed = 0.0f;
   // Her money and its warning go down with her: nothing stays floating where she was.
   if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(false);
+  SetMarkerShown(false);
   engine::GetAudioService().PlaySound(engine::Sounds::Death);
   engine::Trace::Event("death", {{"cause", m_DeathCause}});
   if (GameManager* gm = GameManager::Instance()) gm->GameOverAfterASecond();

@@ -121,6 +121,7 @@ class PlayerController : public engine::Component {
   void EndAim();
   void SetDotsColor(const glm::vec4& color);
   void SetMarkerColor(const glm::vec4& color);
+  void SetMarkerShown(bool shown);
   void SetMoneyText(int value);
   engine::Transform* ChildAt(int index) const;
 

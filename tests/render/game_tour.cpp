@@ -113,7 +113,7 @@ std::vector<std::string> TourTheGame(GameWindow& game, const std::function<void(
   if (until("payout", [&] { return count("payout") >= payouts + 6; }, 600)) at("payout", 0);
   if (until("level_passed", [&] { return game.State() == GameState::LevelPassed; }, 900)) {
     game.autoplay = false;  // it would tap CONTINUE
-    at("level_passed", 50);  // after the first confetti bursts
+    at("level_passed", 90);  // the count is done, the confetti still falls
   }
   game.autoplay = false;
   return missed;

@@ -3,8 +3,8 @@
 //   renderer.RenderFrame(world, width, height);   // scene, world text, UI, overlays
 //   (optional) renderer.SaveScreenshot(path);     // what was just drawn
 // It draws the main camera's view (SceneRenderer), every TextMesh, the overlay meshes, then the
-// UI draw list of the world's UiSystem (if it has one), the particles marked AboveUi, and
-// whatever the overlay callbacks draw on the canvas.
+// UI draw list of the world's UiSystem (if it has one) with the particles marked AboveUi at its
+// ParticleLayer (or over it), and whatever the overlay callbacks draw on the canvas.
 // Needs a current GL ES 3.0 context for Init and every call after it.
 #include <filesystem>
 #include <functional>

@@ -76,7 +76,7 @@ class SceneRenderer {
   // overlays must cover (the world's texts).
   void RenderOverlay();
   // Draws the particles of emitters marked AboveUi, with the same camera and no depth test:
-  // call after the UI.
+  // call where the UI wants them (its particle layer, or after it).
   void RenderAboveUi();
 
   [[nodiscard]] const SceneStats& Stats() const { return m_Stats; }
