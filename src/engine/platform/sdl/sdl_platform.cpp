@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -239,6 +241,23 @@ void SdlPlatform::UpdatePacing() {
 bool SdlPlatform::OpenURL(std::string_view url) {
   if (!IsWebAddress(url)) {
     Log::Errorf("refused to open \"{}\": only http and https web addresses are opened", Printable(url));
+    return false;
+  }
+  const std::string text(url);
+  if (SDL_OpenURL(text.c_str()) != 0) {
+    Log::Errorf("could not open \"{}\": {}", Printable(url), SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::OpenFileURL(std::string_view url) {
+  const bool plain = url.starts_with("file:///") && std::all_of(url.begin(), url.end(), [](char c) {
+                       const auto u = static_cast<unsigned char>(c);
+                       return std::isalnum(u) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~' || c == '%' || c == ':';
+                     });
+  if (!plain) {
+    Log::Errorf("refused to open \"{}\": not a plain file:// address", Printable(url));
     return false;
   }
   const std::string text(url);
