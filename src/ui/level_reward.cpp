@@ -17,7 +17,7 @@
 #include "gameplay/player_controller.h"
 #include "shared/game_state.h"
 
-std::string MultiplierText(float multiplier) {
+std::string FormatMultiplier(float multiplier) {
   const long tenths = std::lround(static_cast<double>(multiplier) * 10.0);
   return "x" + std::to_string(tenths / 10) + "." + std::to_string(std::labs(tenths % 10));
 }
@@ -61,7 +61,7 @@ void LevelReward::Count() {
   tweens.Kill(&m_Counted);
   m_Counted = 0.0f;
   SetEarnedText(0);
-  if (engine::Label* multiplier = MultiplierText.Get()) multiplier->Text = ::MultiplierText(m_Multiplier);
+  if (engine::Label* multiplier = MultiplierText.Get()) multiplier->Text = FormatMultiplier(m_Multiplier);
   engine::Ref<engine::RectTransform> badge = MultiplierBadge;
   if (engine::RectTransform* b = badge.Get()) {
     engine::KillTweens(&b->GetTransform());

@@ -45,4 +45,4 @@ class LevelReward : public engine::Component {
 };
 
 // "x1.4": a multiplier to one decimal, as the stairs show it.
-[[nodiscard]] std::string MultiplierText(float multiplier);
+[[nodiscard]] std::string FormatMultiplier(float multiplier);
