@@ -260,7 +260,13 @@ bool SdlPlatform::OpenFileURL(std::string_view url) {
     Log::Errorf("refused to open \"{}\": not a plain file:// address", Printable(url));
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the game's files are served beside the page (the build copies its pages
+  // there): the same path, relative to the page.
+  const std::string text(url.substr(std::string_view("file:///").size()));
+#else
   const std::string text(url);
+#endif
   if (SDL_OpenURL(text.c_str()) != 0) {
     Log::Errorf("could not open \"{}\": {}", Printable(url), SDL_GetError());
     return false;
