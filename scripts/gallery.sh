@@ -18,10 +18,9 @@ build=${GALLERY_BUILD_DIR:-$root/build/dev}
 . scripts/deps.sh
 pp_install $PP_PACKAGES_BUILD $PP_PACKAGES_DISPLAY
 
-if [ ! -x "$build/tests/render/render_tests" ]; then
-  cmake --preset dev -B "$build" >/dev/null
-  cmake --build "$build" --target render_tests -j "$(nproc)"
-fi
+# Built (and brought up to date) here, so the frames show the sources as they are.
+[ -f "$build/CMakeCache.txt" ] || cmake --preset dev -B "$build" >/dev/null
+cmake --build "$build" --target render_tests -j "$(nproc)" >/dev/null
 # Phones from 9:16 to 9:21, a 3:4 tablet, and a landscape desktop window.
 shapes=${GALLERY_SHAPES:-"540x960 1080x1920 768x1024 1080x2520 900x600"}
 [ $short -eq 1 ] && shapes="540x960"

@@ -1,9 +1,9 @@
 // Every moment of the game tour (game_tour.h) on every screen shape a player may have: 9:16,
 // 3:4, 9:21 phones and tablets and a landscape window. At each moment nothing of the UI leaves
-// the screen (images, and text as the renderer lays it out) and the debug panel fits below the
-// top bar; at the moments that show them, the pixels that matter: the progress bar fills, the
-// confetti is bright over the level-passed panel's dimmed backdrop, and a toggle that is off
-// looks different from one that is on.
+// the screen (images, and text as the renderer lays it out); the debug panel fits below the top
+// bar; the menu's title stays clear of the finish arch. At the moments that show them, the
+// pixels that matter: the progress bar fills, the confetti is bright over the level-passed
+// panel's dimmed backdrop, and a toggle that is off looks different from one that is on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "debug_window.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/render/text_layout.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -79,6 +80,42 @@ void ExpectDebugPanelFits(GameWindow& game, const Shape& s) {
   EXPECT_GE(p.height, 0.25f * std::min(w, h)) << Where(s, "debug panel") << ": too small for the screen";
 }
 
+// The screen rectangle of the finish arch (its banner and poles) as the main camera draws it.
+engine::UiRect ArchOnScreen(GameWindow& game, const Shape& s) {
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  const engine::Camera* cam = engine::Camera::MainCamera();
+  for (const char* part : {"Banner", "PoleL", "PoleR"}) {
+    const engine::GameObject* obj = game.world.Find(part);
+    if (!cam || !obj) continue;
+    const glm::mat4& m = obj->GetTransform().LocalToWorld();
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+      const glm::vec3 q = cam->WorldToScreenPoint(glm::vec3(m * glm::vec4(local, 1.0f)), s.width, s.height);
+      lo = glm::min(lo, glm::vec2(q));
+      hi = glm::max(hi, glm::vec2(q));
+    }
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The menu's title and level label are written in the sky, clear of the finish arch.
+void ExpectTitleClearOfTheArch(GameWindow& game, const Shape& s) {
+  const engine::UiRect arch = ArchOnScreen(game, s);
+  ASSERT_GT(arch.width, 0.0f);
+  const auto* ui = game.world.GetSubsystem<engine::UiSystem>();
+  for (const engine::UiDrawItem& item : ui->CollectDrawList()) {
+    const engine::GameObject* source = engine::Ref<engine::GameObject>::FromId(item.source).Get();
+    if (item.kind != engine::UiDrawKind::Text || !source || (source->Name() != "Title" && source->Name() != "LevelText")) continue;
+    const engine::TextLayout layout = engine::LayoutText(game.gpu.renderer.Fonts(), item.runs, {item.rect, item.alignment, true});
+    EXPECT_FALSE(Overlap({layout.origin.x, layout.origin.y, layout.size.x, layout.size.y}, arch))
+        << Where(s, "menu") << ": \"" << item.text << "\" is written over the finish arch";
+  }
+}
+
 bool Vivid(glm::ivec3 c) {
   const int hi = std::max(c.x, std::max(c.y, c.z)), lo = std::min(c.x, std::min(c.y, c.z));
   return hi > 190 && hi - lo > 110;
@@ -125,6 +162,7 @@ TEST(GameScreens, EveryMomentFitsEveryScreenShapeAndShowsWhatMatters) {
       const Image img = game.Render();
       ExpectNothingClipped(game, s, moment);
       if (moment == "debug_panel") ExpectDebugPanelFits(game, s);
+      if (moment == "menu") ExpectTitleClearOfTheArch(game, s);
       if (moment == "landing" || moment == "finish") {
         const engine::UiRect bar = game.ScreenRectOf("Progress");
         const int filled = CountIn(img, bar, rendertest::Greenish);
