@@ -108,6 +108,8 @@ function(pp_web_app)
     "--preload-file=${_assets}@/assets" "--exclude-file=${_assets}/.stamp")
   add_custom_command(TARGET piggyback POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PP_ROOT}/web/index.html ${_www}/index.html
+    # Pages the game opens in the browser (the privacy policy) are served beside it.
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PP_ROOT}/assets/legal ${_www}/assets/legal
     COMMAND ${CMAKE_COMMAND} -DWWW=${_www} -P ${PP_ROOT}/cmake/web/manifest.cmake
     VERBATIM)
 endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in the developer build and in the sanitizer build
 # (address + undefined + float-cast-overflow), runs the short crash campaign and soak, replays the
-# fuzz corpora, runs the render checks under Xvfb, and plays the browser build in Chromium
-# (scripts/web_test.sh).
+# fuzz corpora, runs the render checks under Xvfb, renders the short gallery, and plays the browser
+# build in Chromium (scripts/web_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -39,6 +39,11 @@ if [ -x scripts/fuzz_replay.sh ] && command -v clang++ >/dev/null; then
   echo "== fuzz corpora replay (address + undefined sanitizers)"
   if bash scripts/fuzz_replay.sh; then summary+=("fuzz replay: passed"); else summary+=("fuzz replay: FAILED"); status=1; fi
 fi
+
+# The gallery script at one phone shape, so it keeps working (the render checks already look at
+# every moment on every shape; the full gallery is for review).
+echo "== gallery, short"
+if bash scripts/gallery.sh --short build/dev/gallery; then summary+=("gallery (short): passed"); else summary+=("gallery (short): FAILED"); status=1; fi
 
 echo "== browser build in Chromium"
 if bash scripts/web_test.sh build/dev; then summary+=("browser: passed"); else summary+=("browser: FAILED"); status=1; fi

@@ -12,6 +12,16 @@ class DebugWindow {
   // Draws the panel when open; call inside an ImGui frame.
   void Draw();
 
+  // Where the last Draw put the panel, window pixels from the top-left, and how far right its
+  // widest row reached: a row that passes the window's right edge is cut off.
+  struct Placement {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float rowsRight = 0.0f;
+  };
+  [[nodiscard]] const Placement& LastPlacement() const { return m_Placement; }
+
  private:
   DebugPanel m_Panel;
+  float m_LastViewport[2] = {0.0f, 0.0f};  // the screen size it was placed for, pixels
+  Placement m_Placement;
 };

@@ -30,7 +30,7 @@ void CameraManager::OnCreate() {
 void CameraManager::OnStart() { ChangeCamera(CameraType::MainCam); }
 
 void CameraManager::OnDestroy() {
-  GetWorld().Tweens().Kill(&m_AimBlend);
+  GetWorld().Tweens().Kill(&m_FramingBlend);
   m_Instance = nullptr;
 }
 
@@ -102,30 +102,54 @@ void CameraManager::ChangeCameraWithDefault(engine::VirtualCamera* virtualCamera
 }
 
 namespace {
-constexpr glm::vec3 kAimLift{0.0f, 1.6f, 0.6f};  // world units
-constexpr float kAimPitch = 12.0f;              // degrees, on top of the shot's own
-constexpr float kAimBlendSeconds = 0.25f;       // real time
+struct Framing {
+  glm::vec3 lift;   // world units
+  float pitch;      // degrees, on top of the shot's own tilt
+  float seconds;    // real time to blend into it
+};
+Framing FramingOf(MainFraming f) {
+  switch (f) {
+    case MainFraming::Aim: return {{0.0f, 1.6f, 0.6f}, 12.0f, 0.25f};
+    // The chase shot rides 7.2 m up, above the 4.4-5.2 m banner: the line from it to her would
+    // cross the banner as it passes. 3.7 m up it stays under the banner.
+    case MainFraming::Finish: return {{0.0f, -3.5f, 2.5f}, -6.0f, 0.8f};
+    case MainFraming::Chase: break;
+  }
+  return {{0.0f, 0.0f, 0.0f}, 0.0f, 0.25f};
+}
 }  // namespace
 
-void CameraManager::SetAimView(bool aiming) {
-  if (aiming == m_AimView) return;
-  m_AimView = aiming;
-  GetWorld().Tweens().Kill(&m_AimBlend);
-  GetWorld().Tweens().To([this] { return m_AimBlend; },
+void CameraManager::SetMainFraming(MainFraming framing) {
+  if (framing == m_Framing) return;
+  const bool cut = m_Framing == MainFraming::Finish;
+  m_Framing = framing;
+  GetWorld().Tweens().Kill(&m_FramingBlend);
+  m_FromLift = m_Lift;
+  m_FromPitch = m_Pitch;
+  m_FramingBlend = 0.0f;
+  if (cut) {
+    m_FramingBlend = 1.0f;
+    ApplyFraming();
+    return;
+  }
+  GetWorld().Tweens().To([this] { return m_FramingBlend; },
                          [this](float v) {
-                           m_AimBlend = v;
-                           ApplyAimView();
+                           m_FramingBlend = v;
+                           ApplyFraming();
                          },
-                         aiming ? 1.0f : 0.0f, kAimBlendSeconds, {.ease = engine::Ease::InOutSine, .unscaled = true, .target = &m_AimBlend});
+                         1.0f, FramingOf(framing).seconds, {.ease = engine::Ease::InOutSine, .unscaled = true, .target = &m_FramingBlend});
 }
 
-void CameraManager::ApplyAimView() {
+void CameraManager::ApplyFraming() {
   engine::VirtualCamera* cam = VirtualCameras.empty() ? nullptr : VirtualCameras[0].Get();
   if (!cam) return;
+  const Framing to = FramingOf(m_Framing);
+  m_Lift = glm::mix(m_FromLift, to.lift, m_FramingBlend);
+  m_Pitch = m_FromPitch + (to.pitch - m_FromPitch) * m_FramingBlend;
   engine::Transform& t = cam->GetTransform();
-  if (!m_AimBaseRotation) m_AimBaseRotation = t.LocalRotation();
-  cam->FramingOffset = kAimLift * m_AimBlend;
-  t.SetLocalRotation(*m_AimBaseRotation * glm::angleAxis(glm::radians(kAimPitch * m_AimBlend), glm::vec3(1.0f, 0.0f, 0.0f)));
+  if (!m_BaseRotation) m_BaseRotation = t.LocalRotation();
+  cam->FramingOffset = m_Lift;
+  t.SetLocalRotation(*m_BaseRotation * glm::angleAxis(glm::radians(m_Pitch), glm::vec3(1.0f, 0.0f, 0.0f)));
 }
 
 void CameraManager::SetMainDamping(glm::vec3 damping) {

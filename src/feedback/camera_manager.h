@@ -20,6 +20,14 @@ class VirtualCamera;
 class CameraBrain;
 }  // namespace engine
 
+// How the main shot frames the rider on top of its follow offset.
+enum class MainFraming {
+  Chase,   // as authored: behind and above her
+  Aim,     // while an aim is held: higher and tipped down, so the arc's sideways bend shows
+  Finish,  // from the finish line on: down below the finish banner and closer, so the banner
+           // passes over the top of the view instead of between the camera and her
+};
+
 class CameraManager : public engine::Component {
  public:
   [[nodiscard]] static CameraManager* Instance() { return m_Instance; }
@@ -36,10 +44,12 @@ class CameraManager : public engine::Component {
   void ChangeCameraWithDefault(engine::VirtualCamera* virtualCamera);
   // The follow damping of the main shot (x, y, z).
   void SetMainDamping(glm::vec3 damping);
-  // While the player aims, the main shot rises and tips down a little, in real time (the aim
-  // slows game time), so the arc is seen from above its plane and its sideways bend shows.
-  // Idempotent: call it every frame with whether an aim is held.
-  void SetAimView(bool aiming);
+  // Moves the main shot to a framing, blended in real time (an aim slows game time): a quarter
+  // of a second into and out of the aim, 0.8 s down to the finish view. Leaving the finish view
+  // (a level reset) cuts back at once, so a new level starts framed as authored. Idempotent:
+  // call it every frame with the framing that holds.
+  void SetMainFraming(MainFraming framing);
+  [[nodiscard]] MainFraming CurrentMainFraming() const { return m_Framing; }
   [[nodiscard]] engine::VirtualCamera* CurrentVirtualCamera() const { return m_CurrentVirtualCamera.Get(); }
   [[nodiscard]] int CurrentCameraPriority() const { return m_CurrentCameraPriority; }
 
@@ -52,7 +62,7 @@ class CameraManager : public engine::Component {
   int CheckCamera(CameraType cameraType);
   void Promote(engine::VirtualCamera& cam);
   void ScheduleReturn(CameraType revertCamera, float delay);
-  void ApplyAimView();
+  void ApplyFraming();
 
   static inline CameraManager* m_Instance = nullptr;
   engine::Ref<engine::VirtualCamera> m_CurrentVirtualCamera;
@@ -60,9 +70,14 @@ class CameraManager : public engine::Component {
   int m_CurrentCameraPriority = 0;
   // The blend ChangeCameraWithDefault applies: the brain's own default as the scene set it.
   engine::CameraBlendDefinition m_DefaultBlend;
-  bool m_AimView = false;
-  float m_AimBlend = 0.0f;  // 0: the authored shot, 1: the aim view
-  std::optional<glm::quat> m_AimBaseRotation;
+  MainFraming m_Framing = MainFraming::Chase;
+  // The framing on screen: a blend from m_FromLift/m_FromPitch to the current framing's.
+  float m_FramingBlend = 1.0f;
+  glm::vec3 m_FromLift{0.0f};
+  float m_FromPitch = 0.0f;
+  glm::vec3 m_Lift{0.0f};   // world units added to the shot's position
+  float m_Pitch = 0.0f;     // degrees added to its tilt
+  std::optional<glm::quat> m_BaseRotation;
 };
 
 // A tween of a virtual camera's lens field of view.

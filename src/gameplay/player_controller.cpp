@@ -25,6 +25,7 @@
 #include "game/level.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
+#include "gameplay/no_target_cue.h"
 #include "gameplay/text_target.h"
 #include "shared/camera_type.h"
 #include "shared/constants.h"
@@ -96,7 +97,8 @@ void PlayerController::UpdateSphereScales() {
 
 void PlayerController::OnUpdate() {
   HandleInput();
-  if (CameraManager* cm = CameraManager::Instance()) cm->SetAimView(m_InputStarted && IsPlaying() && !m_EndGame);
+  if (CameraManager* cm = CameraManager::Instance())
+    cm->SetMainFraming(m_EndGame ? MainFraming::Finish : m_InputStarted && IsPlaying() ? MainFraming::Aim : MainFraming::Chase);
 }
 
 void PlayerController::HandleInput() {
@@ -186,6 +188,16 @@ void PlayerController::SetMarkerColor(const glm::vec4& color) {
     if (auto* r = ring->Object().GetComponent<engine::MeshRenderer>()) r->Color = color;
 }
 
+// The marker's ring and backing show only while she can aim: not from the finish on, nor after
+// her death.
+void PlayerController::SetMarkerShown(bool shown) {
+  engine::GameObject* marker = m_TargetObject.Get();
+  if (!marker) return;
+  std::vector<engine::MeshRenderer*> rs;
+  marker->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
+  for (auto* r : rs) r->SetEnabled(shown);
+}
+
 void PlayerController::SetTargetPossiblity(bool isPossible, NPCController* possibleTarget) {
   if (isPossible && possibleTarget && &possibleTarget->Object() != m_LastChild.Get()) {
     m_IfTargetPossible = true;
@@ -206,7 +218,11 @@ void PlayerController::Throw(glm::vec3 newPos) {
   // A target left over from a destroyed level (or destroyed since) is no target.
   if (!m_IfTargetPossible || !target) {
     HideTrajectory();
-    if (engine::GameObject* marker = m_TargetObject.Get()) marker->GetTransform().SetLocalPosition({0, 0, 0});
+    if (engine::GameObject* marker = m_TargetObject.Get()) {
+      // The player sees where the aim ended and that nothing was there to jump onto.
+      if (auto* cue = marker->GetComponent<NoTargetCue>()) cue->Show();
+      marker->GetTransform().SetLocalPosition({0, 0, 0});
+    }
     if (anim) anim->SetBool(Constants::JumpingReady, false);
     return;
   }
@@ -359,8 +375,10 @@ void PlayerController::StopMoney() {
 }
 
 engine::Routine PlayerController::DecreaseMoney() {
+  m_LosingMoney = true;
   while (!m_EndGame && m_Speed <= 3.0f) {
     if (m_LevelEarnedMoney == 0.0f) {
+      m_LosingMoney = false;
       m_DeathCause = "money";
       Die();
       co_return;
@@ -368,6 +386,7 @@ engine::Routine PlayerController::DecreaseMoney() {
     AddMoney(-1.0f);
     co_await engine::NextFrame{};
   }
+  m_LosingMoney = false;
   if (m_IsThrown)
     if (engine::Animator* anim = GetAnimator()) {
       anim->SetBool(Constants::Money, true);
@@ -411,8 +430,13 @@ void PlayerController::StartDrawExclamation() {
 
 void PlayerController::DrawExclamation() {
   engine::GetAudioService().PlaySound(engine::Sounds::Warning, 0.6f);
-  if (engine::GameObject* sign = m_Exclamation.Get())
-    FadeSign(*sign, 1.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
+  // The sign flashes between off and on every ExclamationSpeed / 4 seconds. Its first frame
+  // shows it whole, so the warning starts as a clear red sign, not as a faint one fading in.
+  if (engine::GameObject* sign = m_Exclamation.Get()) {
+    if (engine::IsTweening(sign)) engine::KillTweens(sign);
+    SetSignAlpha(*sign, 1.0f);
+    FadeSign(*sign, 0.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
+  }
 }
 
 void PlayerController::FasterExclamation() { m_ExclamationSpeed *= 0.5f; }
@@ -537,6 +561,7 @@ void PlayerController::FinishFuncs() {
   m_InputStarted = false;
   if (EndGame.HasSubscribers()) EndGame.Invoke();
   m_EndGame = true;
+  SetMarkerShown(false);
   RestartExclamation();
   if (ridden) {
     engine::GameObject* level = LevelRoot();
@@ -577,6 +602,7 @@ void PlayerController::ResetPosAndChild() {
   if (engine::GameObject* ridden = m_LastChild.Get())
     if (auto* wallet = ridden->GetComponent<NPCManager>()) wallet->StopDecreasing();
   m_LevelEarnedMoney = 0.0f;
+  m_LosingMoney = false;
   SetMoneyText(0);  // a new level starts from nothing, so the counter says so at once
   if (engine::GameObject* marker = m_TargetObject.Get()) marker->GetTransform().SetParent(&GetTransform(), true);
   if (m_DoesHaveChild)
@@ -607,6 +633,7 @@ void PlayerController::ResetPosAndChild() {
   if (engine::GameObject* root = m_Root.Get())
     if (auto* rag = root->GetComponentInParent<engine::Ragdoll>()) rag->ResetToAuthored();
   if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(true);
+  SetMarkerShown(true);
   if (engine::GameObject* female = m_FemaleObj.Get()) {
     female->GetTransform().SetLocalPosition({0, 0, 0});
     female->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -649,6 +676,9 @@ void PlayerController::Die() {
   if (engine::GameObject* ridden = m_LastChild.Get())
     if (auto* wallet = ridden->GetComponent<NPCManager>()) wallet->TurnToRagdoll();
   m_Speed = 0.0f;
+  // Her money and its warning go down with her: nothing stays floating where she was.
+  if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(false);
+  SetMarkerShown(false);
   engine::GetAudioService().PlaySound(engine::Sounds::Death);
   engine::Trace::Event("death", {{"cause", m_DeathCause}});
   if (GameManager* gm = GameManager::Instance()) gm->GameOverAfterASecond();

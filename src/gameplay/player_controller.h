@@ -61,6 +61,9 @@ class PlayerController : public engine::Component {
   engine::CallbackList<> EndGame;
 
   [[nodiscard]] engine::GameObject* LastChild() const;
+  // True while her own money drains because the ridden carrier's wallet is empty (from StopMoney
+  // until a jump, the finish or her death).
+  [[nodiscard]] bool IsLosingMoney() const { return m_LosingMoney; }
   [[nodiscard]] bool DoesHaveChild() const { return m_DoesHaveChild; }
 
   void SetTargetPossiblity(bool isPossible, NPCController* possibleTarget);
@@ -119,6 +122,7 @@ class PlayerController : public engine::Component {
   [[nodiscard]] bool SeatInKillVolume() const;
   void SetDotsColor(const glm::vec4& color);
   void SetMarkerColor(const glm::vec4& color);
+  void SetMarkerShown(bool shown);
   void SetMoneyText(int value);
   engine::Transform* ChildAt(int index) const;
 
@@ -131,6 +135,7 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::Rigidbody> rb;
   engine::Ref<engine::Animator> m_Animator;
   bool m_Drawing = false;
+  bool m_LosingMoney = false;
   bool m_FinishDone = false;  // FinishFuncs runs at most once per level
   bool m_Dead = false;        // one death per life: a second one schedules nothing
   const char* m_DeathCause = "EndingTrigger";  // for the trace: "EndingTrigger", "money" or "pit"

@@ -1,5 +1,6 @@
 #include "ui/game_panels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,7 +20,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/game_manager.h"
+#include "game/level.h"
 #include "game/registry.h"
+#include "gameplay/player_controller.h"
+#include "shared/tags.h"
 #include "ui/ui_rect_extensions.h"
 #include "ui/tween_helper.h"
 
@@ -80,6 +84,41 @@ void PlayPanel::OnDestroy() {
 void PlayPanel::UpdatePanel() {
   if (engine::Label* level = LevelText.Get()) level->Text = engine::CompositeFormat("LEVEL {0}", Registry::CurrentLevelNo());
   if (engine::Label* money = MoneyText.Get()) money->Text = engine::CompositeFormat("{0}", Registry::CoinCount());
+  UpdateProgress();
+}
+
+void PlayPanel::OnUpdate() { UpdateProgress(); }
+
+float LevelProgress(float startZ, float finishZ, float riderZ) {
+  if (!(finishZ > startZ)) return 0.0f;
+  return std::clamp((riderZ - startZ) / (finishZ - startZ), 0.0f, 1.0f);
+}
+
+namespace {
+engine::GameObject* FindTagged(engine::Transform& root, const char* tag) {
+  if (root.Object().CompareTag(tag)) return &root.Object();
+  for (engine::Transform* child : root.Children())
+    if (engine::GameObject* found = FindTagged(*child, tag)) return found;
+  return nullptr;
+}
+}  // namespace
+
+void PlayPanel::UpdateProgress() {
+  engine::Image* bar = ProgressBar.Get();
+  GameManager* gm = GameManager::Instance();
+  const PlayerController* player = PlayerController::Instance();
+  ::Level* level = gm ? gm->CurrentLevel.Get() : nullptr;
+  if (!bar || !level || !player) return;
+  // The finish line is looked up once per level.
+  if (m_ProgressLevel.Get() != &level->Object()) {
+    m_ProgressLevel = &level->Object();
+    m_FinishLine = FindTagged(level->GetTransform(), Tags::Finish);
+  }
+  const engine::GameObject* start = level->StartPoint().Get();
+  const engine::GameObject* finish = m_FinishLine.Get();
+  if (!start || !finish) return;
+  bar->FillAmount = LevelProgress(start->GetTransform().Position().z, finish->GetTransform().Position().z,
+                                  player->GetTransform().Position().z);
 }
 
 void PlayPanel::DollarUITween(float levelEarnedMoney) {

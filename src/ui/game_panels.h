@@ -30,6 +30,7 @@ class MainMenuPanel : public engine::Component {
 
 class PlayPanel : public engine::Component {
  public:
+  // Fills with the rider's way from the level's start point to its finish line.
   engine::Ref<engine::Image> ProgressBar;
   engine::Ref<engine::Label> LevelText;
   engine::Ref<engine::Label> MoneyText;
@@ -39,12 +40,21 @@ class PlayPanel : public engine::Component {
 
   void UpdatePanel();
   void DollarUITween(float levelEarnedMoney);
+  // The progress bar's fill for the current level and the rider's place on it.
+  void UpdateProgress();
   void OnStart() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:
   bool m_Subscribed = false;
+  engine::Ref<engine::GameObject> m_ProgressLevel;  // the level the finish line below belongs to
+  engine::Ref<engine::GameObject> m_FinishLine;
 };
+
+// The rider's progress along a level, 0 at `startZ` to 1 at `finishZ` (world z), clamped; 0
+// when the finish is not ahead of the start.
+[[nodiscard]] float LevelProgress(float startZ, float finishZ, float riderZ);
 
 class LevelPassedPanel : public engine::Component {
  public:

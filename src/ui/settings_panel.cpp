@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"
@@ -78,8 +81,24 @@ void SettingsPanel::PrivacyUrl() {
     engine::Log::Errorf("{}: /privacyPolicyUrl: expected a string with the privacy-policy address", file);
     return;
   }
-  // OpenURL accepts only http:// and https:// addresses.
-  engine::GetAppSettingsService().OpenURL(doc["privacyPolicyUrl"].get<std::string>());
+  const std::string address = doc["privacyPolicyUrl"].get<std::string>();
+  // A web address goes to the browser as it is (OpenURL accepts only http:// and https://).
+  if (address.find("://") != std::string::npos) {
+    engine::GetAppSettingsService().OpenURL(address);
+    return;
+  }
+  // Anything else names a page the game ships: a file in its asset folder, never outside it.
+  const std::filesystem::path page(address);
+  const bool inside = !address.empty() && page.is_relative() && !page.has_root_name() &&
+                      std::none_of(page.begin(), page.end(), [](const std::filesystem::path& part) { return part == ".."; });
+  std::error_code ec;
+  const std::filesystem::path shipped = GetWorld().Resources().Root() / page;
+  if (!inside || !std::filesystem::is_regular_file(shipped, ec)) {
+    engine::Log::Errorf("{}: /privacyPolicyUrl: \"{}\" is neither an http(s) address nor a page in the game's assets", file,
+                        address.substr(0, 200));
+    return;
+  }
+  engine::GetAppSettingsService().OpenLocalPage(shipped);
 }
 
 PP_REGISTER_COMPONENT(SettingsPanel) {

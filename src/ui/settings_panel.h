@@ -23,7 +23,8 @@ class SettingsPanel : public engine::Component {
   std::string OffSprite = "icon:toggle_off";
   engine::Ref<engine::Label> SoundText;
   engine::Ref<engine::Label> VibrationText;
-  // Asset holding {"privacyPolicyUrl": "https://..."}.
+  // Asset holding {"privacyPolicyUrl": ...}: an http(s) address, or a page the game ships given
+  // relative to the asset folder ("legal/privacy.html"), opened in the browser.
   std::string AppSettingsFile = "settings/app";
 
   void InitPanel();

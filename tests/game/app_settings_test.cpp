@@ -44,4 +44,14 @@ TEST(AppSettingsTest, ARefusedAddressIsLoggedAndNeverHandedOn) {
   EXPECT_NE(cap.Errors()[0].find("file:///etc/passwd\\x1b[2J"), std::string::npos) << cap.Errors()[0];
 }
 
+TEST(AppSettingsTest, AShippedPageOpensAsAFileAddressWithNothingButItsPath) {
+  EXPECT_EQ(engine::FileAddress("/opt/game/assets/legal/privacy.html"), "file:///opt/game/assets/legal/privacy.html");
+  EXPECT_EQ(engine::FileAddress("/home/a b/it's \"x\";$(y).html"), "file:///home/a%20b/it%27s%20%22x%22%3B%24%28y%29.html");
+  engine::RecordingAppSettingsService app;
+  engine::LogCapture cap;
+  EXPECT_FALSE(app.OpenLocalPage("/no/such/page.html"));
+  EXPECT_TRUE(app.openedUrls.empty());
+  EXPECT_EQ(cap.Errors().size(), 1u);
+}
+
 }  // namespace

@@ -2,12 +2,15 @@
 // and the game-over tap that reloads the failed level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/graphics/text_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
@@ -127,17 +130,29 @@ TEST(SceneDeathTest, MoneyRunningOutAfterAnEmptyWalletKillsHerAndGameOverFollows
   EXPECT_TRUE(player.GetAnimator()->GetBool("NoMoney"));
   EXPECT_NEAR(player.m_LevelEarnedMoney, 99.0f, 1e-2f) << "100 collected, and the first unit is already lost";
 
-  // Then she loses one unit every frame, and dies the frame after it reaches 0.
+  // Then she loses one unit every frame, and dies the frame after it reaches 0. The figure over
+  // her shows it: red and pulsing in size while the money drains.
+  engine::TextMesh* figure = rig.PlayerChild("MoneyBar/Money")->GetComponent<engine::TextMesh>();
   const float left = player.m_LevelEarnedMoney;
-  for (int i = 1; i <= 3; ++i) {
+  float smallest = 1e9f, largest = 0.0f;
+  for (int i = 1; i <= 20; ++i) {
     rig.Step();
-    EXPECT_FLOAT_EQ(player.m_LevelEarnedMoney, left - static_cast<float>(i));
+    if (i <= 3) EXPECT_FLOAT_EQ(player.m_LevelEarnedMoney, left - static_cast<float>(i));
+    EXPECT_TRUE(player.IsLosingMoney());
+    EXPECT_GT(figure->Color.r, 0.9f);
+    EXPECT_LT(figure->Color.g, 0.4f) << "the figure turns red";
+    smallest = std::min(smallest, figure->FontSize);
+    largest = std::max(largest, figure->FontSize);
   }
+  EXPECT_GT(largest, smallest * 1.1f) << "and pulses";
   const auto death = rig.StepUntilEvent("death", 200);
   ASSERT_TRUE(death);
   EXPECT_EQ(death->Str("cause"), "money");
   EXPECT_EQ(death->Frame() - empty->Frame(), static_cast<int64_t>(std::ceil(left)) + 1);
   EXPECT_EQ(player.m_LevelEarnedMoney, 0.0f);
+  EXPECT_FALSE(player.IsLosingMoney());
+  EXPECT_FALSE(rig.PlayerChild("MoneyBar")->ActiveInHierarchy()) << "no \"0\" or \"!\" is left hanging where she was";
+  EXPECT_FALSE(rig.PlayerChild("Marker/Ring")->GetComponent<engine::MeshRenderer>()->Enabled()) << "nor the aim marker";
 
   // Both collapse, she stops, and the camera stops damping.
   EXPECT_EQ(player.m_Speed, 0.0f);
@@ -292,6 +307,9 @@ TEST(SceneDeathTest, RestartPassesThroughLoadingForOneFrameAndReloadsTheFailedLe
   EXPECT_EQ(player->LastChild()->Name(), "Carrier");
   EXPECT_EQ(rig.PlayerChild("Marker")->GetTransform().LocalPosition(), glm::vec3(0.0f));
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  // Her money, its warning and the marker are back for the new attempt.
+  EXPECT_TRUE(rig.PlayerChild("MoneyBar")->ActiveInHierarchy());
+  EXPECT_TRUE(rig.PlayerChild("Marker/Ring")->GetComponent<engine::MeshRenderer>()->Enabled());
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
 }
 

@@ -24,6 +24,7 @@
 #include "gameplay/player_controller.h"
 #include "ui/game_panels.h"
 #include "ui/gui_manager.h"
+#include "ui/level_reward.h"
 
 namespace {
 
@@ -150,6 +151,18 @@ TEST(ScenePassTest, PassedLevelPaysTheTruncatedMoneyAsBillsAndTheBonusOfTheStair
     EXPECT_EQ(Registry::CurrentLevelNo(), 2) << "the stored level rises at the pass";
     EXPECT_TRUE(player.GetAnimator()->GetBool("Victory"));
     EXPECT_EQ(rig.SocialNames(), (std::vector<std::string>{"StartLevel", "PassLevel"}));
+
+    // The panel counts this level's coins up (not the balance) and then shows the multiplier.
+    auto* earned = rig.World().Find("Earned")->GetComponent<engine::Label>();
+    auto* multiplier = rig.World().Find("Multiplier")->GetComponent<engine::Label>();
+    engine::Transform& badge = rig.World().Find("Badge")->GetTransform();
+    rig.Step(30);
+    if (x.coins > 0) EXPECT_LT(std::stoi(earned->Text.substr(1)), x.coins) << "still counting";
+    EXPECT_EQ(badge.LocalScale().x, 0.0f) << "the multiplier waits for the count";
+    rig.Step(60);
+    EXPECT_EQ(earned->Text, "+" + std::to_string(x.coins));
+    EXPECT_EQ(multiplier->Text, FormatMultiplier(kStairMultiplier[x.stair]));
+    EXPECT_NEAR(badge.LocalScale().x, 1.0f, 1e-3f);
     EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
   }
 }

@@ -8,88 +8,28 @@
 #include <functional>
 #include <string>
 
-#include "auto_player.h"
-#include "engine/anim/animator.h"
-#include "engine/scene/world.h"
-#include "engine/serial/resource_store.h"
-#include "engine/services/prefs_store.h"
+#include "engine/scene/game_object.h"
 #include "engine/services/trace.h"
-#include "engine/ui/button.h"
+#include "engine/time/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "game/game_manager.h"
-#include "game/game_setup.h"
+#include "game_window.h"
 #include "gameplay/player_controller.h"
-#include "render_fixture.h"
 #include "shared/game_state.h"
 
 namespace {
 
+using rendertest::CountIn;
+using rendertest::GameWindow;
+using rendertest::Greenish;
 using rendertest::Image;
-
-struct GameWindow {
-  rendertest::Gpu& gpu;
-  engine::PrefsStore prefs;
-  engine::World world;
-  AutoPlayer player{world};
-  bool autoplay = false;
-
-  explicit GameWindow(rendertest::Gpu& g) : gpu(g) {
-    engine::SetPrefs(&prefs);
-    world.Resources().SetRoot(PP_GAME_ASSETS_DIR);
-    const glm::ivec2 size = gpu.platform.DrawableSize();
-    world.GetInput().screen = {size.x, size.y, 326.0f};
-    InstallGameSubsystems(world);
-    EXPECT_TRUE(world.LoadSceneNow("Game"));
-    Step(2);
-  }
-  ~GameWindow() { engine::SetPrefs(nullptr); }
-
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      if (autoplay) player.BeforeFrame();
-      world.Step(1.0f / 60.0f);
-    }
-  }
-  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Step(1);
-    }
-    return done();
-  }
-  [[nodiscard]] GameState State() const { return GameManager::Instance()->GameState(); }
-  Image Render(const std::string& name) {
-    Image img = rendertest::RenderWorld(gpu, world);
-    rendertest::SaveForReview(img, name);
-    return img;
-  }
-  // The screen rectangle of the active button named `name`, checked to be what a tap at its
-  // centre hits.
-  engine::UiRect ButtonRect(const std::string& name) {
-    auto* ui = world.GetSubsystem<engine::UiSystem>();
-    engine::GameObject* obj = world.Find(name);
-    EXPECT_NE(obj, nullptr) << name;
-    if (!obj || !ui) return {};
-    const engine::UiRect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
-    engine::Button* hit = ui->ButtonAt(r.Center());
-    EXPECT_TRUE(hit && &hit->Object() == obj) << "a tap on the centre of " << name << " reaches it";
-    return r;
-  }
-};
-
-bool Whiteish(glm::ivec3 c) { return c.x > 225 && c.y > 225 && c.z > 225; }
-bool Greenish(glm::ivec3 c) { return c.y > 150 && c.y > c.x + 40 && c.y > c.z + 40; }
-bool Reddish(glm::ivec3 c) { return c.x > 170 && c.x > c.y + 60 && c.x > c.z + 60; }
-
-int CountIn(const Image& img, const engine::UiRect& r, bool (*pred)(glm::ivec3)) {
-  return img.CountWhere(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
-                        static_cast<int>(r.y + r.height), pred);
-}
+using rendertest::Reddish;
+using rendertest::Whiteish;
 
 TEST(GameScreens, MenuAimStaircaseAndLevelPassed) {
   REQUIRE_GPU(gpu);
   GameWindow game(*gpu);
+  ASSERT_TRUE(game.loaded);
   ASSERT_EQ(game.State(), GameState::MainMenu);
   Image menu = game.Render("game_main_menu");
   EXPECT_GT(menu.DistinctColours(), 40) << "the level and its carriers are drawn behind the menu";
@@ -159,6 +99,7 @@ TEST(GameScreens, TheAimRingIsDrawnOnTheSideTheFingerDragged) {
 
 void AimRingFollowsTheDrag(rendertest::Gpu& gpu, const std::string& suffix) {
   GameWindow game(gpu);
+  ASSERT_TRUE(game.loaded);
   game.world.GetSubsystem<engine::UiSystem>()->TapButton("StartButton");
   ASSERT_TRUE(game.StepUntil([&] { return game.State() == GameState::Playing; }, 120));
   game.Step(30);
@@ -198,6 +139,7 @@ void AimRingFollowsTheDrag(rendertest::Gpu& gpu, const std::string& suffix) {
 TEST(GameScreens, GameOverAndTheSettingsPanel) {
   REQUIRE_GPU(gpu);
   GameWindow game(*gpu);
+  ASSERT_TRUE(game.loaded);
   // The settings panel from the menu: it grows in 0.3 s with its two toggles.
   game.world.GetSubsystem<engine::UiSystem>()->TapButton("SettingsButton");
   game.Step(30);

@@ -45,7 +45,7 @@ TEST(ImGuiLayer, DrawsPanelsOnlyWhenShownAndTakesThePointerOverThem) {
   rendertest::SaveForReview(shown, "imgui_panel");
   EXPECT_EQ(panelRuns, 2);
   EXPECT_GT(shown.CountDifferent(plain, 20, 960 - 600, 420, 960 - 300), 400 * 300 / 2) << "the panel";
-  EXPECT_GT(shown.CountDifferent(plain, 0, 900, 200, 960), 200) << "the frame-time readout at the top";
+  EXPECT_GT(shown.CountDifferent(plain, 0, 0, 200, 60), 200) << "the frame-time readout in the bottom-left corner";
 
   // A press over the panel stays with ImGui; one beside it reaches the game.
   SDL_Event down{};

@@ -85,11 +85,15 @@ Image RenderWorld(Gpu& gpu, engine::World& world) {
   return img;
 }
 
+bool SavePng(const Image& image, const std::filesystem::path& path) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  return stbi_write_png(path.string().c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3) != 0;
+}
+
 void SaveForReview(const Image& image, const std::string& name) {
   std::error_code ec;
   std::filesystem::create_directories(PP_RENDER_OUT_DIR, ec);
-  const std::string path = std::string(PP_RENDER_OUT_DIR) + "/" + name + ".png";
-  stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
+  SavePng(image, std::filesystem::path(PP_RENDER_OUT_DIR) / (name + ".png"));
 }
 
 engine::Camera* AddCamera(engine::World& world, glm::vec3 position, glm::vec3 lookAt) {

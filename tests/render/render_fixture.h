@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Image {
 Image RenderWorld(Gpu& gpu, engine::World& world);
 // Reads the current framebuffer.
 Image Capture(Gpu& gpu);
+// Writes the image as a PNG file; false when it cannot be written.
+bool SavePng(const Image& image, const std::filesystem::path& path);
 // Writes the image as tests/render/out/<name>.png in the build folder, for people to look at.
 void SaveForReview(const Image& image, const std::string& name);
 

@@ -11,6 +11,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/particle_layer.h"
+#include "engine/ui/rect_transform.h"
 #include "render_fixture.h"
 #include "util/field_of_view.h"
 
@@ -291,6 +295,50 @@ TEST(SceneRender, AMeshFilterIsDrawnWithItsRenderersLook) {
   EXPECT_FALSE(Reddish(at({4.5f, 0.05f, 2.0f}))) << "outside the cone";
   EXPECT_FALSE(Reddish(at({0.0f, 0.05f, -1.5f}))) << "behind the sensor";
   EXPECT_FALSE(Reddish(at({0.0f, 0.05f, 7.0f}))) << "beyond its reach";
+}
+
+// Particles marked AboveUi are drawn with the UI: at its particle layer, over what the UI drew
+// before it (a panel's dimmed backdrop) and under what it draws after (the panel's buttons); with
+// no layer shown, over the whole UI.
+TEST(SceneRender, ParticlesAboveTheUiSitAtItsParticleLayer) {
+  REQUIRE_GPU(gpu);
+  for (const bool layer : {true, false}) {
+    engine::World world;
+    world.GetInput().screen = {rendertest::kWidth, rendertest::kHeight, 160.0f};
+    AddCamera(world, {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
+    engine::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>()->ScaleMode = engine::CanvasScaleMode::ConstantPixelSize;
+    const auto element = [&](const char* name, glm::vec2 size) {
+      engine::GameObject* o = world.CreateObject(name, &canvas->GetTransform());
+      auto* rt = o->AddComponent<engine::RectTransform>();
+      rt->SizeDelta = size;
+      return o;
+    };
+    auto* backdrop = element("Backdrop", {2000.0f, 2000.0f})->AddComponent<engine::Image>();
+    backdrop->Color = {0.1f, 0.1f, 0.1f, 1.0f};
+    if (layer) element("Confetti", {2000.0f, 2000.0f})->AddComponent<engine::ParticleLayer>();
+    element("Button", {60.0f, 60.0f})->AddComponent<engine::Image>()->Color = {1.0f, 1.0f, 1.0f, 1.0f};
+    engine::GameObject* fxObject = world.CreateObject("Confetti");
+    auto* fx = fxObject->AddComponent<engine::ParticleEmitter>();
+    fx->AboveUi = true;
+    fx->Gravity = glm::vec3(0.0f);
+    fx->Speed = 0.0f;
+    fx->Lifetime = 50.0f;
+    fx->StartSize = fx->EndSize = 3.0f;  // one square covering the middle of the screen
+    fx->StartColor = {1.0f, 0.1f, 0.1f, 1.0f};
+    fx->EndColor = {1.0f, 0.1f, 0.1f, 1.0f};
+    fx->Clear();
+    fx->Burst(1);
+    fx->Simulate(0.01f);
+    const Image img = rendertest::RenderWorld(*gpu, world);
+    const glm::ivec2 mid(img.width / 2, img.height / 2);
+    EXPECT_GT(img.Pixel(mid.x + 80, mid.y).x, 200) << "the particle is over the backdrop";
+    if (layer) {
+      EXPECT_GT(img.Pixel(mid).y, 200) << "and under the button drawn after the layer";
+    } else {
+      EXPECT_LT(img.Pixel(mid).y, 100) << "without a layer it is over the whole UI";
+    }
+  }
 }
 
 }  // namespace

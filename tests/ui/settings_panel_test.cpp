@@ -1,7 +1,17 @@
-// The settings pop-up in the real game scene: modal while open.
+// The settings pop-up in the real game scene: modal while open. Its privacy button: the address in
+// the app settings is opened only when it is a web address or a page among the game's own
+// assets; anything else is refused with a message naming the settings file and the key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/serial/resource_store.h"
+#include "engine/services/app_settings.h"
+#include "engine/services/temp_dir.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
@@ -63,6 +73,81 @@ TEST(SettingsPanelTest, AStateWithoutTheGearClosesIt) {
   rig.Step();
   EXPECT_EQ(rig.State(), GameState::Playing);
   EXPECT_FALSE(panel.Object().ActiveInHierarchy());
+}
+
+struct PrivacyRig {
+  testutil::TempDir dir;
+  engine::World world;
+  engine::RecordingAppSettingsService* app = nullptr;
+  std::unique_ptr<engine::AppSettingsService> previous;
+  SettingsPanel* panel = nullptr;
+
+  PrivacyRig() {
+    std::filesystem::create_directories(dir.Path() / "assets" / "settings");
+    std::filesystem::create_directories(dir.Path() / "assets" / "legal");
+    testutil::WriteBytes(dir.Path() / "assets" / "legal" / "privacy.html", "<html></html>");
+    testutil::WriteBytes(dir.Path() / "outside.html", "<html></html>");
+    world.Resources().SetRoot(dir.Path() / "assets");
+    auto recording = std::make_unique<engine::RecordingAppSettingsService>();
+    app = recording.get();
+    previous = engine::SetAppSettingsService(std::move(recording));
+    panel = world.CreateObject("Settings")->AddComponent<SettingsPanel>();
+  }
+  ~PrivacyRig() { engine::SetAppSettingsService(std::move(previous)); }
+
+  void SetAddress(const std::string& address) {
+    testutil::WriteBytes(dir.Path() / "assets" / "settings" / "app.json", "{\"privacyPolicyUrl\": \"" + address + "\"}");
+  }
+};
+
+TEST(SettingsPanelTest, PrivacyOpensAWebAddressOrAShippedPageAndNothingElse) {
+  PrivacyRig rig;
+  const std::string page = engine::FileAddress(std::filesystem::weakly_canonical(rig.dir.Path() / "assets" / "legal" / "privacy.html"));
+  struct Row {
+    std::string address;
+    std::string opened;  // empty: refused
+  };
+  const Row rows[] = {
+      {"https://example.com/privacy", "https://example.com/privacy"},
+      {"legal/privacy.html", page},
+      {"legal/missing.html", ""},
+      {"../outside.html", ""},
+      {(rig.dir.Path() / "outside.html").string(), ""},
+      {"legal", ""},
+      {"javascript:alert(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    rig.app->openedUrls.clear();
+    rig.SetAddress(row.address);
+    engine::LogCapture log;
+    rig.panel->PrivacyUrl();
+    if (row.opened.empty()) {
+      EXPECT_TRUE(rig.app->openedUrls.empty()) << row.address;
+      ASSERT_EQ(log.Errors().size(), 1u) << row.address;
+      // Refused by the panel (it names the file and the key) or by the opener (it names the address).
+      const std::string line = log.Errors()[0];
+      EXPECT_TRUE(line.find("/privacyPolicyUrl") != std::string::npos || line.find(row.address) != std::string::npos) << line;
+    } else {
+      EXPECT_EQ(rig.app->openedUrls, std::vector<std::string>{row.opened}) << row.address;
+      EXPECT_TRUE(log.Errors().empty()) << row.address;
+    }
+  }
+}
+
+TEST(SettingsPanelTest, TheShippedSettingOpensThePrivacyPageTheGameShips) {
+  engine::World world;
+  world.Resources().SetRoot(PP_ASSETS_DIR);
+  auto recording = std::make_unique<engine::RecordingAppSettingsService>();
+  engine::RecordingAppSettingsService* app = recording.get();
+  auto previous = engine::SetAppSettingsService(std::move(recording));
+  world.CreateObject("Settings")->AddComponent<SettingsPanel>()->PrivacyUrl();
+  ASSERT_EQ(app->openedUrls.size(), 1u);
+  const std::string& url = app->openedUrls[0];
+  EXPECT_EQ(url.rfind("file://", 0), 0u) << url;
+  EXPECT_NE(url.find("/legal/privacy.html"), std::string::npos) << url;
+  engine::SetAppSettingsService(std::move(previous));
 }
 
 }  // namespace

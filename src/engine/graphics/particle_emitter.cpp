@@ -168,6 +168,7 @@ PP_REGISTER_COMPONENT(ParticleEmitter) {
   t.Field("EndColor", &ParticleEmitter::EndColor);
   t.Field("Palette", &ParticleEmitter::Palette);
   t.Field("Confetti", &ParticleEmitter::Confetti);
+  t.Field("AboveUi", &ParticleEmitter::AboveUi);
   t.Field("UnscaledTime", &ParticleEmitter::UnscaledTime);
   t.Field("Seed", &ParticleEmitter::Seed);
   t.Method("Play", &ParticleEmitter::Play);

@@ -57,6 +57,9 @@ class ParticleEmitter : public Component {
   glm::vec4 EndColor{1.0f, 1.0f, 1.0f, 0.0f};
   std::vector<glm::vec4> Palette;  // when not empty, each particle picks one colour of it
   bool Confetti = false;        // flat paper pieces that spin and flutter instead of soft dots
+  // Drawn with the screen's UI instead of with the scene: at its ParticleLayer (over a panel's
+  // dimmed backdrop, under its text and buttons), or over the whole UI when none is shown.
+  bool AboveUi = false;
   bool UnscaledTime = false;
   int Seed = 0;                 // 0: derived from the object
 

@@ -17,7 +17,7 @@ class TextMesh : public Component {
   float FontSize = 0.5f;      // world units: the height of one em at the object's position
   glm::vec4 Color{1.0f};
   // Faces the camera, upright on screen. When off the text lies in the object's XY plane, reads
-  // along its -x axis (the screen's right for a camera looking along +z) and faces -z.
+  // along its +x axis (the screen's right for a camera looking along +z) and faces -z.
   bool Billboard = true;
   bool Bold = true;
   bool RichText = true;
@@ -26,6 +26,10 @@ class TextMesh : public Component {
   // A soft drop shadow behind the glyphs that keeps the text readable over any background;
   // alpha 0 turns it off.
   glm::vec4 ShadowColor{0.0f, 0.0f, 0.0f, 0.45f};
+  // A hard outline around every glyph, OutlineWidth ems thick: a figure whose colour is close to
+  // the ground's stays readable. Alpha 0 (the default) draws none.
+  glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float OutlineWidth = 0.06f;
 };
 
 }  // namespace engine

@@ -303,7 +303,7 @@ void Canvas2D::DrawUiList(const UiDrawList& items) {
   for (const UiDrawItem& item : items) {
     if (item.kind == UiDrawKind::Image)
       DrawImageItem(item);
-    else
+    else if (item.kind == UiDrawKind::Text)
       DrawTextRuns(item.runs, item.rect, item.alignment, true);
   }
 }

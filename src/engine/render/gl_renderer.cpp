@@ -1,5 +1,8 @@
 #include "engine/render/gl_renderer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/render/screenshot.h"
@@ -37,8 +40,22 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   if (const Camera* cam = Camera::MainCamera()) DrawWorldTexts(world, *cam, m_Canvas, width, height);
   m_Canvas.End();
   m_Scene.RenderOverlay();
+  // The UI up to its particle layer (all of it without one), the particles shown with the UI,
+  // then the rest of the UI.
+  UiDrawList ui;
+  if (const UiSystem* system = world.GetSubsystem<UiSystem>()) ui = system->CollectDrawList();
+  const auto layer = std::find_if(ui.begin(), ui.end(), [](const UiDrawItem& i) { return i.kind == UiDrawKind::SceneLayer; });
   m_Canvas.Begin(width, height);
-  if (const UiSystem* ui = world.GetSubsystem<UiSystem>()) m_Canvas.DrawUiList(ui->CollectDrawList());
+  m_Canvas.DrawUiList(UiDrawList(std::make_move_iterator(ui.begin()), std::make_move_iterator(layer)));
+  m_Canvas.End();
+  m_Scene.RenderAboveUi();
+  if (layer != ui.end()) {
+    m_Canvas.Begin(width, height);
+    m_Canvas.DrawUiList(UiDrawList(std::make_move_iterator(layer + 1), std::make_move_iterator(ui.end())));
+    m_Canvas.End();
+  }
+  if (overlays.empty()) return;
+  m_Canvas.Begin(width, height);
   for (const auto& overlay : overlays) overlay(m_Canvas);
   m_Canvas.End();
 }

@@ -2,8 +2,9 @@
 // The renderer the app calls once per frame, after World::Step and before the buffer swap:
 //   renderer.RenderFrame(world, width, height);   // scene, world text, UI, overlays
 //   (optional) renderer.SaveScreenshot(path);     // what was just drawn
-// It draws the main camera's view (SceneRenderer), every TextMesh, then the UI draw list of the
-// world's UiSystem (if it has one), then whatever the overlay callbacks draw on the canvas.
+// It draws the main camera's view (SceneRenderer), every TextMesh, the overlay meshes, then the
+// UI draw list of the world's UiSystem (if it has one) with the particles marked AboveUi at its
+// ParticleLayer (or over it), and whatever the overlay callbacks draw on the canvas.
 // Needs a current GL ES 3.0 context for Init and every call after it.
 #include <filesystem>
 #include <functional>

@@ -25,12 +25,6 @@ namespace {
 enum Material { kLit = 0, kUnlit = 1, kGlow = 2, kMoney = 3, kOutlined = 4 };
 constexpr float kCoarsePixels = 40.0f;  // radius of the round cross-section on screen below which the coarse mesh is used
 
-struct ParticleInstance {
-  float posSize[4];
-  float color[4];
-  float misc[4];  // rotation, flutter phase, confetti flag, unused
-};
-
 // World-space box of the unit cube under `m`.
 glm::vec3 HalfExtents(const glm::mat4& m) {
   const glm::mat3 a(m);
@@ -78,6 +72,7 @@ struct SceneRenderer::Frame {
   std::vector<Box3> receivers;
   std::vector<Instance> shadows;
   std::vector<ParticleInstance> particles;
+  std::vector<ParticleInstance> particlesAboveUi;
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -238,12 +233,12 @@ void SceneRenderer::CollectParticles(World& world, Frame& f) {
       const float size = e->SizeOf(p);
       const glm::vec4 color = e->ColorOf(p);
       if (size <= 0.0f || color.a <= 0.0f) continue;
-      f.particles.push_back({{p.position.x, p.position.y, p.position.z, size},
+      (e->AboveUi ? f.particlesAboveUi : f.particles).push_back({{p.position.x, p.position.y, p.position.z, size},
                              {color.r, color.g, color.b, color.a},
                              {p.rotation, p.phase, e->Confetti ? 1.0f : 0.0f, 0.0f}});
     }
   }
-  m_Stats.particles = static_cast<int>(f.particles.size());
+  m_Stats.particles = static_cast<int>(f.particles.size() + f.particlesAboveUi.size());
 }
 
 void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset) {
@@ -411,23 +406,36 @@ void SceneRenderer::RenderOverlay() {
   gl::CheckError("SceneRenderer::RenderOverlay");
 }
 
-void SceneRenderer::DrawParticles(Frame& f) {
-  if (f.particles.empty() || !m_Particle.Valid()) return;
+void SceneRenderer::DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest) {
+  if (particles.empty() || !m_Particle.Valid()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleInstance)), f.particles.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(), GL_STREAM_DRAW);
   glUseProgram(m_Particle.Id());
   glUniformMatrix4fv(m_Particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
   glUniform3fv(m_Particle.Uniform("uRight"), 1, glm::value_ptr(f.right));
   glUniform3fv(m_Particle.Uniform("uUp"), 1, glm::value_ptr(f.up));
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glBindVertexArray(m_ParticleVao);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.particles.size()));
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
   ++m_Stats.drawCalls;
+}
+
+void SceneRenderer::RenderAboveUi() {
+  if (!m_Frame || m_Frame->particlesAboveUi.empty()) return;
+  glViewport(0, 0, m_Frame->width, m_Frame->height);
+  DrawParticles(m_Frame->particlesAboveUi, *m_Frame, false);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  gl::CheckError("SceneRenderer::RenderAboveUi");
 }
 
 void SceneRenderer::Render(World& world, int width, int height, float seconds) {
@@ -442,6 +450,7 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.receivers.clear();
   f.shadows.clear();
   f.particles.clear();
+  f.particlesAboveUi.clear();
   f.width = std::max(1, width);
   f.height = std::max(1, height);
   f.seconds = seconds;
@@ -480,7 +489,7 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   DrawSky(f);
   DrawShadows(f);
   DrawTransparent(f);
-  DrawParticles(f);
+  DrawParticles(f.particles, f, true);
   glBindVertexArray(0);
   glFrontFace(GL_CCW);
   glDepthMask(GL_TRUE);

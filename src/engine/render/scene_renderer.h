@@ -75,6 +75,9 @@ class SceneRenderer {
   // holds, with the same camera: call after Render and after anything drawn over the scene that
   // overlays must cover (the world's texts).
   void RenderOverlay();
+  // Draws the particles of emitters marked AboveUi, with the same camera and no depth test:
+  // call where the UI wants them (its particle layer, or after it).
+  void RenderAboveUi();
 
   [[nodiscard]] const SceneStats& Stats() const { return m_Stats; }
   LightingSettings lighting;
@@ -98,6 +101,11 @@ class SceneRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
   };
+  struct ParticleInstance {
+    float posSize[4];
+    float color[4];
+    float misc[4];  // rotation, flutter phase, confetti flag, unused
+  };
   struct Box3 {
     glm::vec3 min, max;
   };
@@ -113,7 +121,7 @@ class SceneRenderer {
   void DrawSky(Frame& f);
   void DrawShadows(Frame& f);
   void DrawTransparent(Frame& f);
-  void DrawParticles(Frame& f);
+  void DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest);
   void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
   void UploadInstances(const std::vector<Instance>& instances);
   void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);

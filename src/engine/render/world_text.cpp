@@ -30,6 +30,34 @@ glm::vec2 ToScreen(const glm::mat4& viewProj, const glm::vec3& p, int width, int
   return {(clip.x / w * 0.5f + 0.5f) * static_cast<float>(width), (clip.y / w * 0.5f + 0.5f) * static_cast<float>(height)};
 }
 
+// One copy of the glyphs: drawn `offset` pixels away, in `color` (times each glyph's alpha) or,
+// without a colour, in the glyphs' own colours.
+struct Pass {
+  glm::vec2 offset{0.0f};
+  bool tinted = false;
+  glm::vec4 color{1.0f};
+};
+
+// Shadow first, then the outline (eight copies around the glyphs), then the glyphs.
+int Passes(const TextMesh& t, float pixels, Pass (&out)[10]) {
+  int n = 0;
+  const float outline = t.OutlineColor.a > 0.0f ? std::max(1.0f, std::round(pixels * t.OutlineWidth)) : 0.0f;
+  if (t.ShadowColor.a > 0.0f) {
+    const float drop = std::max(1.0f, std::round(pixels * 0.06f)) + outline;
+    out[n++] = {glm::vec2(1.0f, -1.0f) * drop, true, t.ShadowColor};
+  }
+  if (outline > 0.0f)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0) out[n++] = {glm::vec2(static_cast<float>(dx), static_cast<float>(dy)) * outline, true, t.OutlineColor};
+  out[n++] = {};
+  return n;
+}
+
+glm::vec4 PassColor(const Pass& pass, const glm::vec4& glyph) {
+  return pass.tinted ? glm::vec4(glm::vec3(pass.color), pass.color.a * glyph.a) : glyph;
+}
+
 void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int width, int height) {
   const TextMesh& t = *p.text;
   const int baked = FontLibrary::PixelSizeFor(p.pixels);
@@ -38,8 +66,8 @@ void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int w
   // Laid out around the origin in baked pixels, then placed.
   const TextLayout layout = LayoutText(canvas.Fonts(), runs, {{0.0f, 0.0f, 0.0f, 0.0f}, t.Alignment, false});
   const float k = p.pixels / static_cast<float>(baked);  // > 1 only past the largest baked size
-  const bool shadow = t.ShadowColor.a > 0.0f;
-  const glm::vec2 shadowOffset = glm::vec2(1.0f, -1.0f) * std::max(1.0f, std::round(p.pixels * 0.06f));
+  Pass passes[10];
+  const int passCount = Passes(t, p.pixels, passes);
 
   if (t.Billboard) {
     bool ok = true;
@@ -51,12 +79,11 @@ void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int w
       q.max *= k;
       q.baseline *= k;
     }
-    if (shadow) {
-      TextLayout s = scaled;
-      for (GlyphQuad& q : s.quads) q.color = glm::vec4(glm::vec3(t.ShadowColor), t.ShadowColor.a * q.color.a);
-      canvas.DrawTextLayout(s, anchor + shadowOffset);
+    TextLayout copy = scaled;
+    for (int i = 0; i < passCount; ++i) {
+      for (size_t g = 0; g < copy.quads.size(); ++g) copy.quads[g].color = PassColor(passes[i], scaled.quads[g].color);
+      canvas.DrawTextLayout(copy, anchor + passes[i].offset);
     }
-    canvas.DrawTextLayout(scaled, anchor);
     return;
   }
   // Flat text: the glyph corners are placed in the object's plane and projected one by one.
@@ -65,19 +92,14 @@ void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int w
   // Reads along the object's +x with +y up, facing a camera that looks along its +z.
   const glm::vec3 right = tr.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f) * worldPerPixel;
   const glm::vec3 up = tr.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f) * worldPerPixel;
-  for (int pass = shadow ? 0 : 1; pass < 2; ++pass)
+  for (int i = 0; i < passCount; ++i)
     for (const GlyphQuad& q : layout.quads) {
       const glm::vec2 local[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
       glm::vec2 corners[4];
       bool ok = true;
-      for (int i = 0; i < 4; ++i) corners[i] = ToScreen(viewProj, p.position + right * local[i].x + up * local[i].y, width, height, ok);
-      if (!ok) continue;
-      glm::vec4 color = q.color;
-      if (pass == 0) {
-        color = glm::vec4(glm::vec3(t.ShadowColor), t.ShadowColor.a * q.color.a);
-        for (glm::vec2& c : corners) c += shadowOffset;
-      }
-      canvas.DrawGlyphQuad(corners, q.uvMin, q.uvMax, q.page, color);
+      for (int c = 0; c < 4; ++c)
+        corners[c] = ToScreen(viewProj, p.position + right * local[c].x + up * local[c].y, width, height, ok) + passes[i].offset;
+      if (ok) canvas.DrawGlyphQuad(corners, q.uvMin, q.uvMax, q.page, PassColor(passes[i], q.color));
     }
 }
 

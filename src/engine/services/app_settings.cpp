@@ -78,6 +78,30 @@ bool AppSettingsService::OpenURL(std::string_view url) {
   return true;
 }
 
+std::string FileAddress(const std::filesystem::path& absolute) {
+  std::string out = "file://";
+  for (const char c : absolute.generic_string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(c);
+    } else {
+      out += fmt::format("%{:02X}", u);
+    }
+  }
+  return out;
+}
+
+bool AppSettingsService::OpenLocalPage(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+  if (ec || !std::filesystem::is_regular_file(absolute, ec)) {
+    Log::Errorf("refused to open \"{}\": no such file", Printable(file.string()));
+    return false;
+  }
+  OpenWebAddress(FileAddress(absolute));
+  return true;
+}
+
 AppSettingsService& GetAppSettingsService() { return *Installed(); }
 
 std::unique_ptr<AppSettingsService> SetAppSettingsService(std::unique_ptr<AppSettingsService> backend) {

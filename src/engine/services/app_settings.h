@@ -5,6 +5,7 @@
 // The game reaches the current backend through GetAppSettingsService(). Until one is installed it
 // is a recording backend that only remembers the requests (headless runs and tests read them);
 // the SDL build installs one that applies them to the window. Main thread only.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,11 +29,20 @@ class AppSettingsService {
   // Opens `url` in the browser when it is a web address (see IsWebAddress); anything else is
   // refused with one error line naming the address. Returns whether it was handed on.
   bool OpenURL(std::string_view url);
+  // Opens a page the game ships (an HTML file among its assets) in the browser, as a file://
+  // address. The caller has checked that the file is one of the game's own; this refuses, with
+  // one error line, a path that is not an existing regular file.
+  bool OpenLocalPage(const std::filesystem::path& file);
 
  protected:
-  // Receives only addresses that passed IsWebAddress.
+  // Receives only addresses that passed IsWebAddress, or file:// addresses of existing files
+  // made by OpenLocalPage.
   virtual void OpenWebAddress(const std::string& url) = 0;
 };
+
+// "file://" and the absolute path, every byte outside letters, digits, '/', '-', '.', '_' and
+// '~' percent-encoded: nothing in it can be read as anything but the path.
+[[nodiscard]] std::string FileAddress(const std::filesystem::path& absolute);
 
 // True for "http://" or "https://" (any case) followed by a host of letters, digits, '.', '-'
 // (optionally ":port") and a rest without spaces, control characters, quotes or backslashes,

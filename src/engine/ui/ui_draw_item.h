@@ -13,7 +13,9 @@
 
 namespace engine {
 
-enum class UiDrawKind : uint8_t { Image, Text };
+// SceneLayer draws nothing of its own: it is where the renderer puts the 3D effects that show
+// with the UI (ParticleEmitter::AboveUi), between the items before it and those after it.
+enum class UiDrawKind : uint8_t { Image, Text, SceneLayer };
 
 // Which way a partly filled image grows from empty to full.
 enum class ImageFillDirection : int { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };

@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/core/log.h"
@@ -27,21 +28,12 @@ ImGuiLayer::~ImGuiLayer() { Shutdown(); }
 bool ImGuiLayer::Init(SdlPlatform& platform, const std::filesystem::path& fontFile) {
   if (!platform.IsOpen()) return false;
   m_Platform = &platform;
+  m_FontFile = fontFile;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing written next to the game
-  ImGui::StyleColorsDark();
-  // Readable on a phone-sized portrait screen: text about 1/55 of the height.
-  const float pixels = std::clamp(static_cast<float>(platform.WindowSize().y) / 55.0f, 13.0f, 40.0f);
-  std::error_code ec;
-  if (!fontFile.empty() && std::filesystem::exists(fontFile, ec)) {
-    io.Fonts->AddFontFromFileTTF(fontFile.string().c_str(), pixels);
-  } else {
-    io.Fonts->AddFontDefault();
-    io.FontGlobalScale = pixels / 13.0f;
-  }
-  ImGui::GetStyle().ScaleAllSizes(pixels / 13.0f);
+  ApplyTextSize(TextPixelsFor(platform.WindowSize()));
   if (!ImGui_ImplSDL2_InitForOpenGL(platform.Window(), platform.GlContext()) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
     Log::Error("debug panel: ImGui could not start on this window");
     ImGui::DestroyContext();
@@ -52,6 +44,36 @@ bool ImGuiLayer::Init(SdlPlatform& platform, const std::filesystem::path& fontFi
   platform.eventHook = [this, previous](const SDL_Event& e) { return (previous && previous(e)) || HandleEvent(e); };
   m_Times.assign(120, 0.0f);
   return true;
+}
+
+float ImGuiLayer::TextPixelsFor(glm::ivec2 window) {
+  // About 1/55 of the height on a phone, and never so large that a panel of ~28 letters overruns
+  // the width; whole pixels keep the baked glyphs sharp.
+  const float pixels = std::min(static_cast<float>(window.y) / 55.0f, static_cast<float>(window.x) / 28.0f);
+  return std::round(std::clamp(pixels, 13.0f, 48.0f));
+}
+
+void ImGuiLayer::ApplyTextSize(float pixels) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  io.FontGlobalScale = 1.0f;
+  std::error_code ec;
+  if (!m_FontFile.empty() && std::filesystem::exists(m_FontFile, ec)) {
+    io.Fonts->AddFontFromFileTTF(m_FontFile.string().c_str(), pixels);
+  } else {
+    io.Fonts->AddFontDefault();
+    io.FontGlobalScale = pixels / 13.0f;
+  }
+  ImGuiStyle& style = ImGui::GetStyle();
+  style = ImGuiStyle();
+  ImGui::StyleColorsDark(&style);
+  style.ScaleAllSizes(pixels / 13.0f);
+  // The backend builds its font texture on its first frame; later changes rebuild it here.
+  if (m_Ready) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+  m_TextPixels = pixels;
 }
 
 void ImGuiLayer::Shutdown() {
@@ -105,8 +127,9 @@ void ImGuiLayer::TrackFrameTime() {
 }
 
 void ImGuiLayer::DrawFrameTime() {
+  // The bottom-left corner: the game's buttons and counters sit along the top.
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + 8.0f, vp->WorkPos.y + 8.0f), ImGuiCond_Always);
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + 8.0f, vp->WorkPos.y + vp->WorkSize.y - 8.0f), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
   ImGui::SetNextWindowBgAlpha(0.55f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
@@ -120,6 +143,8 @@ void ImGuiLayer::DrawFrameTime() {
 void ImGuiLayer::Frame() {
   TrackFrameTime();
   if (!m_Ready || (!visible && !showFrameTime)) return;
+  // A resized window (a screen preset, a rotated device) gets text to its own scale.
+  if (const float pixels = TextPixelsFor(m_Platform->WindowSize()); pixels != m_TextPixels) ApplyTextSize(pixels);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ApplyFinger();

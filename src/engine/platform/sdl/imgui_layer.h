@@ -43,13 +43,21 @@ class ImGuiLayer {
 
   // Mean frame time over the last second of frames, milliseconds.
   [[nodiscard]] float AverageFrameMs() const { return m_AverageMs; }
+  // The text height, pixels, for a window of this size (window coordinates); the panels' sizes
+  // scale with it.
+  [[nodiscard]] static float TextPixelsFor(glm::ivec2 window);
+  [[nodiscard]] float TextPixels() const { return m_TextPixels; }
 
  private:
   void TrackFrameTime();
   void ApplyFinger();
   void DrawFrameTime();
+  // Bakes the font at `pixels` and scales the style to match.
+  void ApplyTextSize(float pixels);
 
   SdlPlatform* m_Platform = nullptr;
+  std::filesystem::path m_FontFile;
+  float m_TextPixels = 0.0f;
   bool m_Ready = false;
   bool m_FingerDown = false;
   bool m_FingerPressed = false;

@@ -16,6 +16,12 @@ void SdlAppSettings::SetScreenSize(int width, int height, bool windowed) {
   m_Platform.SetWindowSize(width, height);
 }
 
-void SdlAppSettings::OpenWebAddress(const std::string& url) { m_Platform.OpenURL(url); }
+void SdlAppSettings::OpenWebAddress(const std::string& url) {
+  if (url.starts_with("file://")) {
+    m_Platform.OpenFileURL(url);
+  } else {
+    m_Platform.OpenURL(url);
+  }
+}
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -242,6 +244,29 @@ bool SdlPlatform::OpenURL(std::string_view url) {
     return false;
   }
   const std::string text(url);
+  if (SDL_OpenURL(text.c_str()) != 0) {
+    Log::Errorf("could not open \"{}\": {}", Printable(url), SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::OpenFileURL(std::string_view url) {
+  const bool plain = url.starts_with("file:///") && std::all_of(url.begin(), url.end(), [](char c) {
+                       const auto u = static_cast<unsigned char>(c);
+                       return std::isalnum(u) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~' || c == '%' || c == ':';
+                     });
+  if (!plain) {
+    Log::Errorf("refused to open \"{}\": not a plain file:// address", Printable(url));
+    return false;
+  }
+#ifdef __EMSCRIPTEN__
+  // In the browser the game's files are served beside the page (the build copies its pages
+  // there): the same path, relative to the page.
+  const std::string text(url.substr(std::string_view("file:///").size()));
+#else
+  const std::string text(url);
+#endif
   if (SDL_OpenURL(text.c_str()) != 0) {
     Log::Errorf("could not open \"{}\": {}", Printable(url), SDL_GetError());
     return false;

@@ -84,6 +84,9 @@ class SdlPlatform {
   // Opens an http:// or https:// address in the browser; anything else is refused with an
   // error line. True when it was handed to the system.
   bool OpenURL(std::string_view url);
+  // Opens a file:// address (as FileAddress makes them, for a page the game ships) in the
+  // browser; anything else is refused with an error line.
+  bool OpenFileURL(std::string_view url);
 
   [[nodiscard]] SDL_Window* Window() const { return m_Window; }
   [[nodiscard]] void* GlContext() const { return m_Context; }
