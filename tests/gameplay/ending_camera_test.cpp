@@ -183,8 +183,10 @@ TEST(SceneEndingCameraTest, TheRiderHerBillsAndTheLitStairStayInViewAndTheBanner
     CheckEnding(1.0f, 1);
   }
   {
+    // Three times the authored wallets is the least that takes the built-in player to the top
+    // stair of the first level: a tall stack, as good play brings.
     SCOPED_TRACE("full wallets: the climb to the top");
-    CheckEnding(6.0f, 9);
+    CheckEnding(3.0f, 9);
   }
 }
 
