@@ -78,6 +78,10 @@ void Registry::Save() {
 }
 
 void Registry::ReportSaves() {
+  // A traced run waits for the writer (which still writes on its own thread), so that every
+  // save is reported in the frame that handed it over and none is overtaken: the trace is then
+  // the same on every run and on every platform, threads or none.
+  if (engine::Trace::IsOpen()) engine::Prefs().WaitForWriter();
   engine::Prefs().TakeFinished(g_Finished);
   if (!engine::Trace::IsOpen()) return;
   for (const engine::FinishedSave& save : g_Finished) {
