@@ -158,7 +158,9 @@ TEST(GameScreens, EveryMomentFitsEveryScreenShapeAndShowsWhatMatters) {
     ASSERT_EQ(gpu->platform.DrawableSize(), glm::ivec2(s.width, s.height)) << "the X screen is too small";
     const float area = static_cast<float>(s.width * s.height);
     int barAtLanding = -1;
+    std::vector<std::string> shot;
     const auto missed = rendertest::TourTheGame(game, [&](const std::string& moment) {
+      shot.push_back(moment);
       const Image img = game.Render();
       ExpectNothingClipped(game, s, moment);
       if (moment == "debug_panel") ExpectDebugPanelFits(game, s);
@@ -187,6 +189,7 @@ TEST(GameScreens, EveryMomentFitsEveryScreenShapeAndShowsWhatMatters) {
       }
     });
     EXPECT_TRUE(missed.empty()) << Where(s, missed.empty() ? "" : missed.front()) << " was never reached";
+    EXPECT_EQ(shot, rendertest::TourMoments());
   }
   ASSERT_TRUE(gpu->platform.SetWindowSize(rendertest::kWidth, rendertest::kHeight));
 }

@@ -299,7 +299,7 @@ void Canvas2D::DrawImageItem(const UiDrawItem& item) {
   }
 }
 
-void Canvas2D::DrawUiList(const UiDrawList& items) {
+void Canvas2D::DrawUiList(std::span<const UiDrawItem> items) {
   for (const UiDrawItem& item : items) {
     if (item.kind == UiDrawKind::Image)
       DrawImageItem(item);

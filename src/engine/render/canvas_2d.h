@@ -5,6 +5,7 @@
 // batched into as few draw calls as the atlas pages allow (usually one), in call order: later
 // calls are drawn on top.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -64,8 +65,8 @@ class Canvas2D {
   // A vector icon ("gear", "speaker", ...: see vector_icons.h) fitted into `rect`. Unknown names
   // are logged once and drawn as a plain rounded square.
   void DrawIcon(std::string_view name, const UiRect& rect, const glm::vec4& color);
-  // Every item of a UI draw list, in order.
-  void DrawUiList(const UiDrawList& items);
+  // Every item of (a part of) a UI draw list, in order.
+  void DrawUiList(std::span<const UiDrawItem> items);
 
   // A textured glyph quad with free corners (world-space text projected to the screen):
   // corners bottom-left, bottom-right, top-right, top-left; uv of the top-left and bottom-right.

@@ -1,7 +1,7 @@
 #include "engine/render/gl_renderer.h"
 
 #include <algorithm>
-#include <iterator>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -44,14 +44,16 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   // then the rest of the UI.
   UiDrawList ui;
   if (const UiSystem* system = world.GetSubsystem<UiSystem>()) ui = system->CollectDrawList();
-  const auto layer = std::find_if(ui.begin(), ui.end(), [](const UiDrawItem& i) { return i.kind == UiDrawKind::SceneLayer; });
+  const std::span<const UiDrawItem> all(ui);
+  const auto layer = static_cast<size_t>(
+      std::find_if(all.begin(), all.end(), [](const UiDrawItem& i) { return i.kind == UiDrawKind::SceneLayer; }) - all.begin());
   m_Canvas.Begin(width, height);
-  m_Canvas.DrawUiList(UiDrawList(std::make_move_iterator(ui.begin()), std::make_move_iterator(layer)));
+  m_Canvas.DrawUiList(all.first(layer));
   m_Canvas.End();
   m_Scene.RenderAboveUi();
-  if (layer != ui.end()) {
+  if (layer < all.size()) {
     m_Canvas.Begin(width, height);
-    m_Canvas.DrawUiList(UiDrawList(std::make_move_iterator(layer + 1), std::make_move_iterator(ui.end())));
+    m_Canvas.DrawUiList(all.subspan(layer + 1));
     m_Canvas.End();
   }
   if (overlays.empty()) return;
