@@ -97,8 +97,12 @@ void PlayerController::UpdateSphereScales() {
 
 void PlayerController::OnUpdate() {
   HandleInput();
+  const bool aiming = m_InputStarted && IsPlaying() && !m_EndGame && !m_Dead;
   if (CameraManager* cm = CameraManager::Instance())
-    cm->SetMainFraming(m_EndGame ? MainFraming::Finish : m_InputStarted && IsPlaying() ? MainFraming::Aim : MainFraming::Chase);
+    cm->SetMainFraming(m_EndGame ? MainFraming::Finish : aiming ? MainFraming::Aim : MainFraming::Chase);
+  // The ring marks where an aim would land: between aims it would only sit where the last one
+  // left it.
+  if (aiming != m_MarkerShown) SetMarkerShown(aiming);
 }
 
 void PlayerController::HandleInput() {
@@ -188,9 +192,10 @@ void PlayerController::SetMarkerColor(const glm::vec4& color) {
     if (auto* r = ring->Object().GetComponent<engine::MeshRenderer>()) r->Color = color;
 }
 
-// The marker's ring and backing show only while she can aim: not from the finish on, nor after
-// her death.
+// The marker's ring and backing show only while an aim is held: never from the finish on, nor
+// after her death.
 void PlayerController::SetMarkerShown(bool shown) {
+  m_MarkerShown = shown;
   engine::GameObject* marker = m_TargetObject.Get();
   if (!marker) return;
   std::vector<engine::MeshRenderer*> rs;

@@ -123,6 +123,7 @@ class PlayerController : public engine::Component {
   void SetDotsColor(const glm::vec4& color);
   void SetMarkerColor(const glm::vec4& color);
   void SetMarkerShown(bool shown);
+  bool m_MarkerShown = true;  // the template's renderers start enabled
   void SetMoneyText(int value);
   engine::Transform* ChildAt(int index) const;
 

@@ -299,17 +299,19 @@ TEST(SceneDeathTest, RestartPassesThroughLoadingForOneFrameAndReloadsTheFailedLe
   rig.Step();
   rig.MoveTo(rig.AimOrigin() + glm::vec2(-120.0f, 40.0f));
   rig.Step(4);
+  // The marker is back for the new attempt: its ring shows while she aims.
+  EXPECT_TRUE(rig.PlayerChild("Marker/Ring")->GetComponent<engine::MeshRenderer>()->Enabled());
   rig.Release();
   rig.Step(2);
+  EXPECT_FALSE(rig.PlayerChild("Marker/Ring")->GetComponent<engine::MeshRenderer>()->Enabled()) << "and hides between aims";
   EXPECT_TRUE(rig.Events("throw", beforeAim).empty());
   EXPECT_FALSE(player->m_IsThrown);
   ASSERT_NE(player->LastChild(), nullptr);
   EXPECT_EQ(player->LastChild()->Name(), "Carrier");
   EXPECT_EQ(rig.PlayerChild("Marker")->GetTransform().LocalPosition(), glm::vec3(0.0f));
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-  // Her money, its warning and the marker are back for the new attempt.
+  // Her money and its warning are back for the new attempt.
   EXPECT_TRUE(rig.PlayerChild("MoneyBar")->ActiveInHierarchy());
-  EXPECT_TRUE(rig.PlayerChild("Marker/Ring")->GetComponent<engine::MeshRenderer>()->Enabled());
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
 }
 
