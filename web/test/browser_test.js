@@ -150,10 +150,12 @@ async function playByTouch(log) {
     check('the page does not scroll or zoom under the finger', page2d.scrollX === 0 && page2d.scrollY === 0 && page2d.zoom === 1, page2d);
 
     // Aim straight ahead, reaching further until the dots say a carrier is under the marker, as a
-    // player does; then release: she jumps, and the trace says so through the page's hook.
+    // player does; then release: she jumps, and the trace says so through the page's hook. Each
+    // step waits for the game to show the dots' answer: on a slow machine (two cores, software GL)
+    // a frame can take longer than a quarter of a second.
     for (let up = 45; up <= 300; up += 15) {
       await finger.move(from.x, from.y - up);
-      if (await waitForStatus(page, 'target', true, 250)) break;
+      if (await waitForStatus(page, 'target', true, 1000)) break;
     }
     await finger.end();
     const thrown = await waitForEvent(page, 'throw', 5000);
