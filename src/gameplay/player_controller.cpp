@@ -214,7 +214,10 @@ void PlayerController::SetTargetPossiblity(bool isPossible, NPCController* possi
   m_IfTargetPossible = false;
   SetDotsColor(kGrey);
   SetMarkerColor(kRingFree);
-  if (m_CheckForCollision) Invoke("FinishFuncs", Time::DeltaTime());
+  // Over the line in the air, the finish waits for the report the landing makes. The marker, left
+  // behind where the throw put it, also reports carriers walking out of it during the flight; the
+  // finish run then would stop her target and she would miss him.
+  if (m_CheckForCollision && !m_IsThrown) Invoke("FinishFuncs", Time::DeltaTime());
 }
 
 void PlayerController::Throw(glm::vec3 newPos) {

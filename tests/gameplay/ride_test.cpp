@@ -191,4 +191,33 @@ TEST(SceneRideTest, FinishCrossedInTheAirRunsAfterTheLandingOnTheCarrierJustLand
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
 }
 
+// The marker stays behind where the throw left it. Over the line in the air, she waits for the
+// landing to run the finish; a carrier walking through the marker meanwhile reports "no target"
+// too, and that must not run it (the finish stops her target and she misses him).
+TEST(SceneRideTest, FinishCrossedInTheAirWaitsForTheLandingWhateverTheMarkerReports) {
+  GameRig rig;
+  rig.UseFixtureLevels({"AirFinishQuick"});
+  ASSERT_TRUE(rig.Launch());
+  ASSERT_TRUE(rig.Tap("StartButton"));
+  PlayerController& player = rig.Player();
+  engine::GameObject& target = rig.Carrier("Carrier1")->Object();
+  engine::GameObject& passer = rig.Carrier("Carrier2")->Object();
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AheadOfPlayer(target) <= 8.5f; }, 300));
+  ASSERT_TRUE(rig.AimAndRelease("Carrier1"));
+  ASSERT_TRUE(rig.StepUntil([&] { return player.m_CheckForCollision; }, 60)) << "she never crossed the line in the air";
+  ASSERT_TRUE(player.m_IsThrown);
+  // A carrier walks through the marker where the throw left it.
+  const glm::vec3 marker = player.m_TargetObject->GetTransform().Position();
+  passer.GetTransform().SetPosition({marker.x, 0.0f, marker.z});
+  rig.Step(2);
+  passer.GetTransform().SetPosition({5.0f, 0.0f, 30.0f});
+  rig.Step(2);
+  EXPECT_FALSE(player.m_EndGame) << "the finish ran while she flew";
+  const auto land = rig.StepUntilEvent("land", 120);
+  ASSERT_TRUE(land) << "she missed him";
+  EXPECT_EQ(land->Str("carrier"), "Carrier1");
+  ASSERT_TRUE(rig.StepUntil([&] { return player.m_EndGame; }, 5));
+  ASSERT_TRUE(rig.StepUntilState(GameState::LevelPassed, 900));
+}
+
 }  // namespace
