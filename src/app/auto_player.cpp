@@ -108,7 +108,7 @@ bool AutoPlayer::WantsToJump(const RoadView& road, const PlayerController& p) co
   if (road.SecondsToPit(ridden->GetTransform().Position(), road.mySpeed, kProbeRadius) < m_Skill.lookaheadSeconds)
     return true;
   const float left = wallet->CurrentMoney() / std::max(wallet->m_TotalMoney, 1e-3f);
-  if (1.0f - left >= m_Skill.greed) return true;
+  if (1.0f - left >= m_RideGreed) return true;
   return m_Skill.plansAhead && LastTargetLeaving(road, kDrainSeconds * left);
 }
 
@@ -127,21 +127,28 @@ bool AutoPlayer::LastTargetLeaving(const RoadView& road, float secondsLeft) cons
 NPCController* AutoPlayer::ChooseTarget(const RoadView& road) const {
   NPCController* best = nullptr;
   float bestScore = -1e9f;
-  for (const RoadView::Walker& w : road.walkers) {
-    if (!road.InReach(w) || road.LeavesReachIn(w) < 0.15f) continue;
+  // A planner keeps a margin: a target must outlast the flight by half a second.
+  const float holeMargin = m_Skill.plansAhead ? kFlightSeconds + 0.5f : std::min(m_Skill.lookaheadSeconds, kFlightSeconds);
+  for (const RoadView::Walker& aimed : road.walkers) {
+    if (!road.InReach(aimed) || road.LeavesReachIn(aimed) < 0.15f) continue;
+    // A planner sees that a carrier in the way would take the landing: it judges the throw by
+    // him. Others judge it by the carrier they aim at.
+    const RoadView::Walker* blocker = m_Skill.plansAhead ? road.InTheWay(aimed) : nullptr;
+    const RoadView::Walker& w = blocker ? *blocker : aimed;
     // A target who meets a hole before she lands on him is no target, as far as it can see.
-    if (road.SecondsToPit(w.position, w.speed, kProbeRadius) < std::min(m_Skill.lookaheadSeconds, kFlightSeconds))
-      continue;
+    if (road.SecondsToPit(w.position, w.speed, kProbeRadius) < holeMargin) continue;
     float value = w.money;
     if (m_Skill.plansAhead) {
-      // Ridden, he goes at her speed: a hole in his lane soon cuts his wallet short.
+      // Ridden, he goes at her speed: a hole in his lane soon cuts his wallet short, and one
+      // right ahead of him leaves no time to jump on again.
       const float ride = road.SecondsToPit(w.position, kRideSpeed, kProbeRadius);
+      if (ride < kFlightSeconds) continue;
       value *= std::min(1.0f, ride / kDrainSeconds);
     }
     const float score = value - 0.4f * (w.position.z - road.me.z) - 0.2f * std::abs(w.position.x - road.me.x);
     if (score > bestScore) {
       bestScore = score;
-      best = w.npc;
+      best = aimed.npc;
     }
   }
   return best;
@@ -159,6 +166,11 @@ void AutoPlayer::Play() {
     return;
   }
   if (!p->LastChild() || p->m_IsThrown) return;
+  if (p->LastChild() != m_Ridden.Get()) {
+    // A new carrier: how greedy it is on this one.
+    m_Ridden = p->LastChild();
+    m_RideGreed = std::clamp(m_Skill.greed + m_Skill.greedSpread * (2.0f * Uniform() - 1.0f), 0.0f, 1.0f);
+  }
   const RoadView road = RoadView::Read(m_World, *p);
   if (!WantsToJump(road, *p)) {
     m_ReactLeft = -1.0f;

@@ -20,6 +20,7 @@
 
 namespace engine {
 class World;
+class GameObject;
 }
 class NPCController;
 class PlayerController;
@@ -67,6 +68,8 @@ class AutoPlayer {
   int m_SteerFrames = 0;         // frames steered since the last correction
   glm::vec2 m_Miss{0.0f};        // where this aim misses the target as drawn, pixels
   engine::Ref<NPCController> m_Target;
+  engine::Ref<engine::GameObject> m_Ridden;  // the carrier m_RideGreed was drawn for
+  float m_RideGreed = 0.9f;
   glm::vec2 m_Pointer{0.0f};
   ScreenAim m_Aim;
 };

@@ -15,8 +15,10 @@ struct PlayerSkill {
   // hesitationSeconds (exponentially distributed: now and then a long one).
   float reactionSeconds = 0.12f;
   float hesitationSeconds = 0.03f;
-  // Share of the ridden carrier's wallet it waits to see drained before it jumps on (0 to 1).
+  // Share of the ridden carrier's wallet it waits to see drained before it jumps on (0 to 1),
+  // drawn afresh for each carrier from greed +- greedSpread: people are not that regular.
   float greed = 0.9f;
+  float greedSpread = 0.0f;
   // Seconds of play it looks ahead for holes: one coming in its lane, or under a target.
   float lookaheadSeconds = 2.0f;
   // It plans: it jumps early when the last carrier within reach is about to leave it and no other

@@ -74,3 +74,25 @@ float RoadView::EntersReachIn(const Walker& w) const {
   if (dz < kMinAhead && closing < 0.0f) t = (kMinAhead - dz) / -closing;
   return t < SecondsToPit(w.position, w.speed, kProbeRadius) ? t : kNever;
 }
+
+const RoadView::Walker* RoadView::InTheWay(const Walker& w) const {
+  // Her body (radius 0.45) and a carrier's box (half width 0.4) meet within about 0.9 m.
+  constexpr float kClearance = 0.9f;
+  const glm::vec2 from(me.x, me.z), to(w.position.x, w.position.z);
+  const glm::vec2 line = to - from;
+  const float length2 = glm::dot(line, line);
+  if (length2 <= 0.0f) return nullptr;
+  const Walker* nearest = nullptr;
+  float nearestAlong = 1.0f;
+  for (const Walker& o : walkers) {
+    if (o.npc == w.npc) continue;
+    const glm::vec2 p(o.position.x, o.position.z);
+    const float along = glm::dot(p - from, line) / length2;
+    if (along <= 0.0f || along >= nearestAlong) continue;
+    if (glm::length(p - (from + along * line)) < kClearance) {
+      nearest = &o;
+      nearestAlong = along;
+    }
+  }
+  return nearest;
+}

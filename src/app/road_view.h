@@ -44,4 +44,7 @@ struct RoadView {
   [[nodiscard]] float LeavesReachIn(const Walker& w) const;
   // Seconds until a walker not yet in reach comes into it (kNever if he never does).
   [[nodiscard]] float EntersReachIn(const Walker& w) const;
+  // The free carrier nearest her who stands near her line to `w`, short of him: a throw at `w`
+  // would land on him. Null when the way is clear.
+  [[nodiscard]] const Walker* InTheWay(const Walker& w) const;
 };
