@@ -38,6 +38,7 @@ MULTIPLIERS = ["x1.0", "x1.1", "x1.2", "x1.3", "x1.4", "x1.5", "x1.6", "x1.7", "
 PICKUP_SPACING = 1.4   # metres between the collectibles of one row
 PROBE_RADIUS = 0.15    # a carrier's ground probe: he falls once it is over a hole
 BEHIND = 60.0          # floor laid behind the start, for carriers that come from behind
+STAIRS_AFTER_FINISH = 20.0  # metres from the finish line to the trigger at the foot of the stairs
 
 # Readability of the track under the HUD: the money figure, the aim dots (green over a carrier,
 # grey otherwise) and the warning sign are drawn over it. WCAG contrast ratios, base colours.
@@ -141,7 +142,19 @@ def expand(level, where, defaults):
     for i, (z0, z1, x0, x1) in enumerate(pits):
         if z1 <= z0 or x1 <= x0:
             raise TableError(f"{where}.pits[{i}]: [z0, z1, x0, x1] needs z0 < z1 and x0 < x1")
-    carriers += [c for c in run_carriers if not falls_before_met(c, pits, lead)]
+    gaps = []
+    for i, row in enumerate(level.get("gaps", [])):
+        if not isinstance(row, list) or len(row) not in (2, 5):
+            raise TableError(f"{where}.gaps[{i}]: [from, to] or [from, to, lane, speed, wallet] is needed, not {row!r}")
+        g = [number(v, f"{where}.gaps[{i}][{j}]") for j, v in enumerate(row)]
+        if g[1] <= g[0]:
+            raise TableError(f"{where}.gaps[{i}]: [from, to] needs from < to")
+        gaps.append(g)
+        if len(g) == 5:  # the one carrier who bridges it, met half-way
+            meet = (g[0] + g[1]) / 2
+            carriers.append([start_of(meet, g[3], pace, lead), g[2], g[3], g[4], meet])
+    in_gap = lambda c: any(g[0] <= c[4] < g[1] for g in gaps)
+    carriers += [c for c in run_carriers if not falls_before_met(c, pits, lead) and not in_gap(c)]
     carriers.sort(key=lambda c: (c[0], c[1]))
     pickups = []
     for z, x, count in rows(level, "pickups", 3, where):
@@ -223,7 +236,9 @@ def staircase(stairs_start):
 
 def level_json(number, level, carriers, pits, pickups, color, half_width):
     finish = level["finish"]
-    stairs_start = finish + 12
+    # Out of a throw's reach from the line: a rider thrown over it onto a quick carrier lands short of
+    # the stairs' start, which only acts once the finish has run.
+    stairs_start = finish + STAIRS_AFTER_FINISH
     z_begin = min([-10.0] + [c[0] - 5 for c in carriers])
     z_begin = max(z_begin, -BEHIND)
     z_end = finish + 40
@@ -305,7 +320,7 @@ def build(table_path=TABLE, styles_path=STYLES):
     out = {}
     for n, level in enumerate(levels, start=1):
         where = f"{table_path}: level {n}"
-        known = {"title", "teaches", "finish", "color", "width", "carriers", "runs", "pits", "pickups"}
+        known = {"title", "teaches", "finish", "color", "width", "carriers", "runs", "gaps", "pits", "pickups"}
         for key in level:
             if key not in known:
                 raise TableError(f"{where}: {key}: unknown key (known: {', '.join(sorted(known))})")

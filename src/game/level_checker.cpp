@@ -169,6 +169,29 @@ class LevelCheck {
         m_FinishZ = std::min(m_FinishZ, BoxOf(*box).min.z);
       }
     if (!m_FinishObject) Add("/", "no finish line: no object tagged \"Finish\" with a trigger box collider");
+    engine::GameObject* stairsStart = nullptr;
+    float stairsZ = std::numeric_limits<float>::max();
+    for (engine::GameObject* obj : Tagged(m_Root, Tags::StairsStart))
+      if (auto* box = obj->GetComponent<engine::BoxCollider>(); box && box->IsTrigger) {
+        stairsStart = obj;
+        stairsZ = std::min(stairsZ, BoxOf(*box).min.z);
+      }
+    if (!stairsStart) {
+      Add("/", "no stairs' start: no object tagged \"StairsStart\" with a trigger box collider, so the level never ends");
+      return;
+    }
+    if (!m_FinishObject) return;
+    // It acts only once the finish has run, which waits for the landing: a rider thrown over the
+    // line onto the quickest carrier must come down short of it.
+    float fastest = 0.0f;
+    for (NPCController* npc : All<NPCController>(m_Root)) fastest = std::max(fastest, npc->m_Speed);
+    const float gravity = engine::Physics::Gravity().y;
+    const float reach = ThrowReach::kMaxAhead + 1.0f + fastest * ThrowReach::FlightSeconds(ThrowReach::kMaxAhead, gravity);
+    if (stairsZ - m_FinishZ < reach)
+      Add(m_Paths.Of(*stairsStart),
+          fmt::format("{}: the stairs' start is {:.1f} m after the finish line; a throw over the line onto a {:.1f} m/s "
+                      "carrier lands up to {:.1f} m after it, past a start that only acts once the finish has run",
+                      stairsStart->Name(), stairsZ - m_FinishZ, fastest, reach));
   }
 
   void CheckWallets() {

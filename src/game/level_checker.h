@@ -1,8 +1,8 @@
 #pragma once
 // The level checker behind `piggyback --check-levels`: loads every level of the catalogue through
 // the game's own loader, builds it in a world of its own and checks what a level must hold to be
-// played: a Level component on its root, a start point, a finish line, the nine stairs of the
-// staircase, wallets above 0, the kill volume below the floor (clear of the carriers' feet),
+// played: a Level component on its root, a start point, a finish line, the stairs' start beyond
+// a throw's reach from it, the nine stairs of the staircase, wallets above 0, the kill volume below the floor (clear of the carriers' feet),
 // every carrier within the reach of a throw from one before him (level_reach.h), the finish
 // within reach of a ride, and no collectible or pit where no carrier ever comes.
 //

@@ -55,6 +55,8 @@ TEST(LevelChecker, EachBrokenLevelGetsItsOwnMessage) {
       {12, {{"/children/4", {"the finish line at z 59.5 is out of reach: no ride gets there (she can reach no carrier)"}}}},
       {13, {{"/components/0/fields", {"no start point"}}}},
       {14, {{"/children/5", {"Doomed (x 2.0, z 22.0, 4.0 m/s): never within reach of a throw", "before Pit takes him"}}}},
+      {15, {{"/children/8", {"StairsStart: the stairs' start is 12.2 m after the finish line", "lands up to 13.2 m after it"}}}},
+      {16, {{"/", {"no stairs' start"}}}},
   };
   engine::ResourceStore store;
   store.SetRoot(dir.Path());
