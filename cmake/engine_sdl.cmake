@@ -13,7 +13,7 @@ add_library(engine_sdl STATIC ${ENGINE_SDL_SOURCES})
 target_link_libraries(engine_sdl
   PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine_core>" SDL2::SDL2
   PRIVATE PkgConfig::GLES PkgConfig::STB PkgConfig::IMGUI pp_imgui_backends)
-target_compile_options(engine_sdl PRIVATE ${PP_WARNINGS})
+pp_warnings(engine_sdl)
 
 # Sound is synthesised in code and mixed on SDL's own audio device, so SDL_mixer is not used.
 

@@ -22,6 +22,7 @@ class DebugWindow {
 
  private:
   DebugPanel m_Panel;
-  float m_LastViewport[2] = {0.0f, 0.0f};  // the screen size it was placed for, pixels
+  // The screen size it was placed for, pixels (unused by a build without SDL).
+  [[maybe_unused]] float m_LastViewport[2] = {0.0f, 0.0f};
   Placement m_Placement;
 };

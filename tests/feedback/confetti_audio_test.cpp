@@ -102,7 +102,9 @@ TEST_F(ConfettiTest, BurstsComeAtPointTwoThenEveryHalfSecondOfGameTime) {
       ASSERT_EQ(recorders[i]->times.size(), 1u) << "confetti " << i;
       EXPECT_NEAR(recorders[i]->times[0] - start, expected[i], 1.5 * gameflow::kFrame * c.timeScale) << "confetti " << i;
     }
-    if (c.vibration) EXPECT_EQ(haptics->played, std::vector<HapticPreset>(3, HapticPreset::HeavyImpact));
+    if (c.vibration) {
+      EXPECT_EQ(haptics->played, std::vector<HapticPreset>(3, HapticPreset::HeavyImpact));
+    }
     engine::Time::SetTimeScale(1.0f);
   }
 }

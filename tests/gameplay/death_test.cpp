@@ -137,7 +137,9 @@ TEST(SceneDeathTest, MoneyRunningOutAfterAnEmptyWalletKillsHerAndGameOverFollows
   float smallest = 1e9f, largest = 0.0f;
   for (int i = 1; i <= 20; ++i) {
     rig.Step();
-    if (i <= 3) EXPECT_FLOAT_EQ(player.m_LevelEarnedMoney, left - static_cast<float>(i));
+    if (i <= 3) {
+      EXPECT_FLOAT_EQ(player.m_LevelEarnedMoney, left - static_cast<float>(i));
+    }
     EXPECT_TRUE(player.IsLosingMoney());
     EXPECT_GT(figure->Color.r, 0.9f);
     EXPECT_LT(figure->Color.g, 0.4f) << "the figure turns red";

@@ -64,7 +64,7 @@ class TraceEvent {
 struct RigOptions {
   uint64_t seed = 1234;
   // Starts with these stored values (before the launch), e.g. {"CoinCountKey", 500}.
-  std::vector<std::pair<std::string, int>> storedValues;
+  std::vector<std::pair<std::string, int>> storedValues = {};
   // When set, the store is the file /data/prefs.json on this disk instead of memory only.
   engine::FileSystem* disk = nullptr;
 };

@@ -157,7 +157,9 @@ TEST(ScenePassTest, PassedLevelPaysTheTruncatedMoneyAsBillsAndTheBonusOfTheStair
     auto* multiplier = rig.World().Find("Multiplier")->GetComponent<engine::Label>();
     engine::Transform& badge = rig.World().Find("Badge")->GetTransform();
     rig.Step(30);
-    if (x.coins > 0) EXPECT_LT(std::stoi(earned->Text.substr(1)), x.coins) << "still counting";
+    if (x.coins > 0) {
+      EXPECT_LT(std::stoi(earned->Text.substr(1)), x.coins) << "still counting";
+    }
     EXPECT_EQ(badge.LocalScale().x, 0.0f) << "the multiplier waits for the count";
     rig.Step(60);
     EXPECT_EQ(earned->Text, "+" + std::to_string(x.coins));

@@ -252,7 +252,9 @@ TEST(FieldOfView, TargetIsSeenOnlyStrictlyInsideTheConeInRangeAndUnhidden) {
     rig.Frames();
     rig.fov->FindVisibleTargets();
     EXPECT_EQ(rig.fov->VisibleTargets.size(), c.seen ? 1u : 0u);
-    if (c.seen && !rig.fov->VisibleTargets.empty()) EXPECT_EQ(rig.fov->VisibleTargets[0].Get(), target);
+    if (c.seen && !rig.fov->VisibleTargets.empty()) {
+      EXPECT_EQ(rig.fov->VisibleTargets[0].Get(), target);
+    }
   }
 }
 

@@ -28,8 +28,10 @@ std::string Dump(const nlohmann::ordered_json& j) {
 void SocialService::LogAppEvent(std::string_view name, std::optional<float> value, const EventParams& params) {
   SocialEvent event{std::string(name), value, params};
   if (Trace::IsOpen()) {
-    const TraceValue traced = value && std::isfinite(*value) ? TraceValue(*value) : TraceValue(nullptr);
-    Trace::Event("social", {{"name", name}, {"value", traced}, {"params", TraceValue::FromJson(params.ToJson())}});
+    const bool finite = value && std::isfinite(*value);
+    Trace::Event("social", {{"name", name},
+                            {"value", finite ? TraceValue(*value) : TraceValue(nullptr)},
+                            {"params", TraceValue::FromJson(params.ToJson())}});
   }
   Send(event);
 }
