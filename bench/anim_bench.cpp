@@ -89,4 +89,3 @@ BENCHMARK(BM_Animate200CarriersCrossfading)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -37,10 +37,11 @@ class Busy : public engine::Component {
     StartRoutine(Loop());
   }
 };
-PP_REGISTER_COMPONENT(Busy) { t.Method("Tick", &Busy::Tick); }
+PP_COMPONENT_TYPE(Busy) { t.Method("Tick", &Busy::Tick); }
 
 void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
   engine::World w;
+  w.Types().Add<Busy>("Busy");
   for (int i = 0; i < 200; ++i) {
     auto* o = w.CreateObject("o" + std::to_string(i));
     o->AddComponent<Busy>();
@@ -84,4 +85,3 @@ BENCHMARK(BM_Instantiate200ObjectTemplate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -271,4 +271,3 @@ BENCHMARK(BM_PlayStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Un
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -139,4 +139,3 @@ BENCHMARK(PhysicsQueries)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -183,5 +183,3 @@ void BM_StoreSaveInBackground(benchmark::State& state) {
 BENCHMARK(BM_StoreSaveInBackground)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

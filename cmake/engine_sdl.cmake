@@ -11,7 +11,7 @@ list(APPEND ENGINE_SDL_SOURCES ${PP_ENGINE_SDL_EXTRA_SOURCES})
 
 add_library(engine_sdl STATIC ${ENGINE_SDL_SOURCES})
 target_link_libraries(engine_sdl
-  PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine_core>" SDL2::SDL2
+  PUBLIC engine_core SDL2::SDL2
   PRIVATE PkgConfig::GLES PkgConfig::STB PkgConfig::IMGUI pp_imgui_backends)
 pp_warnings(engine_sdl)
 

@@ -11,9 +11,16 @@
 #include "engine/scene/world.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
 #include "engine/services/prefs_store.h"
 #include "fuzz_check.h"
 #include "game/game_setup.h"
+#include "game_types.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Check(RegisterAllTypes(engine::TypeRegistry::Get()), "the component types do not register");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzz::Check;

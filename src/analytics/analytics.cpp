@@ -140,6 +140,6 @@ void Analytics::SendTestName() {
   if (m_DebugEnabled) engine::Log::Info("Analytics.SendTestName");
 }
 
-PP_REGISTER_COMPONENT(Analytics) {}
+PP_COMPONENT_TYPE(Analytics) {}
 
 }  // namespace Varnox

@@ -64,5 +64,6 @@ class Analytics : public engine::Component {
   bool m_DebugEnabled = false;
   float m_LevelStartTime = 0.0f;  // game-clock seconds of the last level start
 };
+PP_COMPONENT_TYPE(Analytics);
 
 }  // namespace Varnox

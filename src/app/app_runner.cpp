@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
 #include "engine/services/analytics.h"
 #include "engine/services/data_dir.h"
 #include "engine/services/prefs_store.h"
@@ -25,6 +26,7 @@
 #include "game/level_checker.h"
 #include "game/registry.h"
 #include "config/config.h"
+#include "game_types.h"
 
 namespace {
 
@@ -203,6 +205,10 @@ class AppSession {
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
+  if (!RegisterAllTypes(engine::TypeRegistry::Get())) {
+    std::fprintf(stderr, "piggyback: cannot start: two component types share a name (see the errors above)\n");
+    return 1;
+  }
   if (cl.checkLevels) return RunLevelCheck(AssetsFolder(cl, ProgramFolder(cl.program)));
   engine::Log::SetEcho(true);
   if (cl.hasWindowProbe) return CanOpenWindow() ? 0 : 1;

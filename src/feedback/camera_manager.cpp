@@ -163,7 +163,7 @@ engine::Tween CamrigExtensions::DOFieldOfView(engine::VirtualCamera& virtualCam,
                                                endValue, duration, {.target = cam});
 }
 
-PP_REGISTER_COMPONENT(CameraManager) {
+PP_COMPONENT_TYPE(CameraManager) {
   t.Field("UICamera", &CameraManager::UICamera);
   t.Field("MainCamera", &CameraManager::MainCamera);
   t.Field("VirtualCameras", &CameraManager::VirtualCameras);

@@ -79,6 +79,7 @@ class CameraManager : public engine::Component {
   float m_Pitch = 0.0f;     // degrees added to its tilt
   std::optional<glm::quat> m_BaseRotation;
 };
+PP_COMPONENT_TYPE(CameraManager);
 
 // A tween of a virtual camera's lens field of view.
 struct CamrigExtensions {

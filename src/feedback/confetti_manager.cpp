@@ -32,7 +32,7 @@ void ConfettiManager::ResetConfettis() {
     if (engine::GameObject* obj = confetti.Get()) obj->SetActive(false);
 }
 
-PP_REGISTER_COMPONENT(ConfettiManager) {
+PP_COMPONENT_TYPE(ConfettiManager) {
   t.Field("Confettis", &ConfettiManager::Confettis);
   t.Method("StartConfetti", &ConfettiManager::StartConfetti);
   t.Method("ResetConfettis", &ConfettiManager::ResetConfettis);

@@ -49,7 +49,7 @@ void VibrationManager::HapticCollectHeart() { Play("HapticCollectHeart", HapticP
 void VibrationManager::HapticDestroyHeart() { Play("HapticDestroyHeart", HapticPreset::HeavyImpact); }
 void VibrationManager::HapticSlap() { Play("HapticSlap", HapticPreset::RigidImpact); }
 
-PP_REGISTER_COMPONENT(VibrationManager) {
+PP_COMPONENT_TYPE(VibrationManager) {
   t.Method("VibrateSteps", &VibrationManager::VibrateSteps);
   t.Method("VibrateConfetti", &VibrationManager::VibrateConfetti);
   t.Method("VibrateCollectCoin", &VibrationManager::VibrateCollectCoin);

@@ -47,3 +47,4 @@ class VibrationManager : public engine::Component {
   static inline VibrationManager* m_instance = nullptr;
   bool m_DebugEnabled = false;
 };
+PP_COMPONENT_TYPE(VibrationManager);

@@ -367,4 +367,4 @@ struct GameManagerFields {
   }
 };
 
-PP_REGISTER_COMPONENT(GameManager) { GameManagerFields::Define(t); }
+PP_COMPONENT_TYPE(GameManager) { GameManagerFields::Define(t); }

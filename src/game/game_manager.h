@@ -164,3 +164,4 @@ class GameManager : public engine::Component {
   std::string m_GoToError;               // why the last GoTo failed
   std::string m_LevelLoadError;
 };
+PP_COMPONENT_TYPE(GameManager);

@@ -14,4 +14,4 @@ engine::Routine Intro::LoadGame() {
   GetWorld().LoadScene(GameScene);
 }
 
-PP_REGISTER_COMPONENT(Intro) {}
+PP_COMPONENT_TYPE(Intro) {}

@@ -40,6 +40,6 @@ struct LevelFields {
   }
 };
 
-PP_REGISTER_COMPONENT(Level) { LevelFields::Define(t); }
+PP_COMPONENT_TYPE(Level) { LevelFields::Define(t); }
 
-PP_REGISTER_COMPONENT(Stage) {}
+PP_COMPONENT_TYPE(Stage) {}

@@ -25,6 +25,7 @@ class ObjectTemplate;
 }  // namespace engine
 
 class Stage : public engine::Component {};
+PP_COMPONENT_TYPE(Stage);
 
 class Level : public engine::Component {
  public:
@@ -56,3 +57,4 @@ class Level : public engine::Component {
   engine::Ref<engine::GameObject> m_StartPoint;
   std::vector<engine::Ref<Stage>> m_Stages;
 };
+PP_COMPONENT_TYPE(Level);

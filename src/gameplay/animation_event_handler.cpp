@@ -95,7 +95,7 @@ void CameraPosition::OnUpdate() {
   GetTransform().SetPosition({p.x * 0.5f, p.y + 1.0f, p.z});
 }
 
-PP_REGISTER_COMPONENT(AnimationEventHandler) {
+PP_COMPONENT_TYPE(AnimationEventHandler) {
   t.Field("m_LeftHandParticle", &AnimationEventHandler::m_LeftHandParticle);
   t.Field("m_RightHandParticle", &AnimationEventHandler::m_RightHandParticle);
   t.Field("m_StairsMat", &AnimationEventHandler::m_StairsMat);
@@ -113,5 +113,5 @@ PP_REGISTER_COMPONENT(AnimationEventHandler) {
   t.Method("StairColorChangex8", &AnimationEventHandler::StairColorChangex8);
   t.Method("StairColorChangex10", &AnimationEventHandler::StairColorChangex10);
 }
-PP_REGISTER_COMPONENT(PlayerManager) { t.Method("FixPositions", &PlayerManager::FixPositions); }
-PP_REGISTER_COMPONENT(CameraPosition) {}
+PP_COMPONENT_TYPE(PlayerManager) { t.Method("FixPositions", &PlayerManager::FixPositions); }
+PP_COMPONENT_TYPE(CameraPosition) {}

@@ -38,6 +38,7 @@ class AnimationEventHandler : public engine::Component {
   void Burst(engine::GameObject* holder);
   engine::Ref<engine::Animator> m_Animator;
 };
+PP_COMPONENT_TYPE(AnimationEventHandler);
 
 // Receives the collisions of the player's body (the landing) and starts the rider's animation
 // when play begins.
@@ -54,6 +55,7 @@ class PlayerManager : public engine::Component {
   engine::Ref<engine::Animator> m_PlayerAnimator;
   bool m_Subscribed = false;
 };
+PP_COMPONENT_TYPE(PlayerManager);
 
 // A follow point for the cameras: under the player, it keeps her height and progress but only
 // half of her sideways offset.
@@ -61,3 +63,4 @@ class CameraPosition : public engine::Component {
  public:
   void OnUpdate() override;
 };
+PP_COMPONENT_TYPE(CameraPosition);

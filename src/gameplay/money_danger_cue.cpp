@@ -38,7 +38,7 @@ void MoneyDangerCue::OnUpdate() {
   text->FontSize = m_FontSize * (1.0f + PulseSize * pulse);
 }
 
-PP_REGISTER_COMPONENT(MoneyDangerCue) {
+PP_COMPONENT_TYPE(MoneyDangerCue) {
   t.Field("DangerColor", &MoneyDangerCue::DangerColor);
   t.Field("PulsesPerSecond", &MoneyDangerCue::PulsesPerSecond);
   t.Field("PulseSize", &MoneyDangerCue::PulseSize);

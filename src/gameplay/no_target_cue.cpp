@@ -64,7 +64,7 @@ void NoTargetCue::Show() {
       });
 }
 
-PP_REGISTER_COMPONENT(NoTargetCue) {
+PP_COMPONENT_TYPE(NoTargetCue) {
   t.Field("Color", &NoTargetCue::Color);
   t.Field("Seconds", &NoTargetCue::Seconds);
   t.Check([](const NoTargetCue& c) -> std::string {

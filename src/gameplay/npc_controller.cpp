@@ -103,9 +103,9 @@ void TargetCheck::OnTriggerExit(engine::Collider& other) {
   if (PlayerController* p = PlayerController::Instance()) p->SetTargetPossiblity(false, nullptr);
 }
 
-PP_REGISTER_COMPONENT(NPCController) {
+PP_COMPONENT_TYPE(NPCController) {
   t.Field("m_Speed", &NPCController::m_Speed);
   t.Field("m_FollowItem", &NPCController::m_FollowItem);
 }
-PP_REGISTER_COMPONENT(GroundCheck) {}
-PP_REGISTER_COMPONENT(TargetCheck) {}
+PP_COMPONENT_TYPE(GroundCheck) {}
+PP_COMPONENT_TYPE(TargetCheck) {}

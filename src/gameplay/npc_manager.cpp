@@ -129,7 +129,7 @@ void NPCManager::OnTriggerEnter(engine::Collider& other) {
   GetWorld().Destroy(&obj);
 }
 
-PP_REGISTER_COMPONENT(NPCManager) {
+PP_COMPONENT_TYPE(NPCManager) {
   t.Field("m_TotalMoney", &NPCManager::m_TotalMoney);
   t.Field("m_LayoutGroup", &NPCManager::m_LayoutGroup);
   t.Field("m_DollarSign", &NPCManager::m_DollarSign);

@@ -699,7 +699,7 @@ void PlayerController::TurnToRagdoll() {
     }
 }
 
-PP_REGISTER_COMPONENT(PlayerController) {
+PP_COMPONENT_TYPE(PlayerController) {
   t.Field("m_ForceMultiplier", &PlayerController::m_ForceMultiplier);
   t.Field("m_LineSegmentCount", &PlayerController::m_LineSegmentCount);
   t.Field("m_LineSpheres", &PlayerController::m_LineSpheres);

@@ -141,3 +141,4 @@ class PlayerController : public engine::Component {
   bool m_Dead = false;        // one death per life: a second one schedules nothing
   const char* m_DeathCause = "EndingTrigger";  // for the trace: "EndingTrigger", "money" or "pit"
 };
+PP_COMPONENT_TYPE(PlayerController);

@@ -174,14 +174,14 @@ void GameoverPanel::AnimateTapToRestart() {
   if (engine::RectTransform* b = TapToRestartButton.Get()) PulseButton(*b);
 }
 
-PP_REGISTER_COMPONENT(MainMenuPanel) {
+PP_COMPONENT_TYPE(MainMenuPanel) {
   t.Field("MainMenuType", &MainMenuPanel::MainMenuType);
   t.Field("TapToStartText", &MainMenuPanel::TapToStartText);
   t.Field("HoldMoveHand", &MainMenuPanel::HoldMoveHand);
   t.Field("MoneyText", &MainMenuPanel::MoneyText);
   t.Field("HoldMoveContainer", &MainMenuPanel::HoldMoveContainer);
 }
-PP_REGISTER_COMPONENT(PlayPanel) {
+PP_COMPONENT_TYPE(PlayPanel) {
   t.Field("ProgressBar", &PlayPanel::ProgressBar);
   t.Field("LevelText", &PlayPanel::LevelText);
   t.Field("MoneyText", &PlayPanel::MoneyText);
@@ -189,8 +189,8 @@ PP_REGISTER_COMPONENT(PlayPanel) {
   t.Field("DollarContainer", &PlayPanel::DollarContainer);
   t.Field("DollarUISign", &PlayPanel::DollarUISign);
 }
-PP_REGISTER_COMPONENT(LevelPassedPanel) {
+PP_COMPONENT_TYPE(LevelPassedPanel) {
   t.Field("LevelCompletedText", &LevelPassedPanel::LevelCompletedText);
   t.Field("TapToNextLevelButton", &LevelPassedPanel::TapToNextLevelButton);
 }
-PP_REGISTER_COMPONENT(GameoverPanel) { t.Field("TapToRestartButton", &GameoverPanel::TapToRestartButton); }
+PP_COMPONENT_TYPE(GameoverPanel) { t.Field("TapToRestartButton", &GameoverPanel::TapToRestartButton); }

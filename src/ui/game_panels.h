@@ -27,6 +27,7 @@ class MainMenuPanel : public engine::Component {
   void AnimateHoldMove();
   void OnStart() override;
 };
+PP_COMPONENT_TYPE(MainMenuPanel);
 
 class PlayPanel : public engine::Component {
  public:
@@ -51,6 +52,7 @@ class PlayPanel : public engine::Component {
   engine::Ref<engine::GameObject> m_ProgressLevel;  // the level the finish line below belongs to
   engine::Ref<engine::GameObject> m_FinishLine;
 };
+PP_COMPONENT_TYPE(PlayPanel);
 
 // The rider's progress along a level, 0 at `startZ` to 1 at `finishZ` (world z), clamped; 0
 // when the finish is not ahead of the start.
@@ -64,6 +66,7 @@ class LevelPassedPanel : public engine::Component {
   void UpdatePanel();
   void AnimateTapToNextLevel();
 };
+PP_COMPONENT_TYPE(LevelPassedPanel);
 
 class GameoverPanel : public engine::Component {
  public:
@@ -72,6 +75,7 @@ class GameoverPanel : public engine::Component {
   void UpdatePanel() { AnimateTapToRestart(); }
   void AnimateTapToRestart();
 };
+PP_COMPONENT_TYPE(GameoverPanel);
 
 // Restarts a button's pulse: stop its tweens where they stand, scale 1, then 1 -> 1.2 over
 // 0.9 s, forever, back and forth.

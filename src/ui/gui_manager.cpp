@@ -118,7 +118,7 @@ float GuiManager::GetAspect() {
 bool GuiManager::isPhoneX() { return GetAspect() > 2.15f; }
 bool GuiManager::isTallScreen() { return GetAspect() >= 2.0f; }
 
-PP_REGISTER_COMPONENT(GuiManager) {
+PP_COMPONENT_TYPE(GuiManager) {
   t.Field("LevelText", &GuiManager::LevelText);
   t.Field("MainMenuPanel", &GuiManager::MainMenuPanel);
   t.Field("LevelPassedPanel", &GuiManager::LevelPassedPanel);

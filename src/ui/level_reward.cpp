@@ -83,7 +83,7 @@ void LevelReward::Count() {
       });
 }
 
-PP_REGISTER_COMPONENT(LevelReward) {
+PP_COMPONENT_TYPE(LevelReward) {
   t.Field("EarnedText", &LevelReward::EarnedText);
   t.Field("MultiplierText", &LevelReward::MultiplierText);
   t.Field("MultiplierBadge", &LevelReward::MultiplierBadge);

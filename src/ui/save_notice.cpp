@@ -20,4 +20,4 @@ void SaveNotice::OnUpdate() {
     if (engine::GameObject* notice = Notice.Get()) notice->SetActive(false);
 }
 
-PP_REGISTER_COMPONENT(SaveNotice) { t.Field("Notice", &SaveNotice::Notice); }
+PP_COMPONENT_TYPE(SaveNotice) { t.Field("Notice", &SaveNotice::Notice); }

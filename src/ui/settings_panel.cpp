@@ -101,7 +101,7 @@ void SettingsPanel::PrivacyUrl() {
   engine::GetAppSettingsService().OpenLocalPage(shipped);
 }
 
-PP_REGISTER_COMPONENT(SettingsPanel) {
+PP_COMPONENT_TYPE(SettingsPanel) {
   t.Field("SoundButton", &SettingsPanel::SoundButton);
   t.Field("VibrationButton", &SettingsPanel::VibrationButton);
   t.Field("SettingsContainer", &SettingsPanel::SettingsContainer);

@@ -253,23 +253,19 @@ std::string CheckLayers(const char* field, const std::vector<Layer>& layers) {
 
 }  // namespace
 
-struct FieldOfViewFields {
-  static void Define(engine::TypeBuilder<FieldOfView>& t) {
-    t.Field("ViewRadius", &FieldOfView::ViewRadius);
-    t.Field("ViewAngle", &FieldOfView::ViewAngle, {.hasRange = true, .min = 0.0f, .max = 360.0f});
-    t.Field("MeshResolution", &FieldOfView::MeshResolution);
-    t.Field("EdgeResolveIterations", &FieldOfView::EdgeResolveIterations);
-    t.Field("EdgeDistanceThreshold", &FieldOfView::EdgeDistanceThreshold);
-    t.Field("ViewMeshFilter", &FieldOfView::ViewMeshFilter);
-    t.Field("ObstacleLayers", &FieldOfView::m_ObstacleLayers);
-    t.Field("TargetLayers", &FieldOfView::m_TargetLayers);
-    t.Check([](const FieldOfView& f) { return CheckLayers("ObstacleLayers", f.m_ObstacleLayers); });
-    t.Check([](const FieldOfView& f) { return CheckLayers("TargetLayers", f.m_TargetLayers); });
-    t.Method("FindVisibleTargets", &FieldOfView::FindVisibleTargets);
-    t.Method("DrawFieldOfView", &FieldOfView::DrawFieldOfView);
-  }
-};
-
-PP_REGISTER_COMPONENT(FieldOfView) { FieldOfViewFields::Define(t); }
+PP_COMPONENT_TYPE(FieldOfView) {
+  t.Field("ViewRadius", &FieldOfView::ViewRadius);
+  t.Field("ViewAngle", &FieldOfView::ViewAngle, {.hasRange = true, .min = 0.0f, .max = 360.0f});
+  t.Field("MeshResolution", &FieldOfView::MeshResolution);
+  t.Field("EdgeResolveIterations", &FieldOfView::EdgeResolveIterations);
+  t.Field("EdgeDistanceThreshold", &FieldOfView::EdgeDistanceThreshold);
+  t.Field("ViewMeshFilter", &FieldOfView::ViewMeshFilter);
+  t.Field("ObstacleLayers", &FieldOfView::m_ObstacleLayers);
+  t.Field("TargetLayers", &FieldOfView::m_TargetLayers);
+  t.Check([](const FieldOfView& f) { return CheckLayers("ObstacleLayers", f.m_ObstacleLayers); });
+  t.Check([](const FieldOfView& f) { return CheckLayers("TargetLayers", f.m_TargetLayers); });
+  t.Method("FindVisibleTargets", &FieldOfView::FindVisibleTargets);
+  t.Method("DrawFieldOfView", &FieldOfView::DrawFieldOfView);
+}
 
 }  // namespace Varnox

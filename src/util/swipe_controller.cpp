@@ -43,7 +43,7 @@ void SwipeController::Step() {
   m_IsUp = up;
 }
 
-PP_REGISTER_COMPONENT(SwipeController) {
+PP_COMPONENT_TYPE(SwipeController) {
   t.Field("MoveThreshold", &SwipeController::MoveThreshold);
   t.Field("UpdateMode", &SwipeController::UpdateMode);
 }

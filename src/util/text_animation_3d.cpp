@@ -44,7 +44,7 @@ void TextAnimation3D::Load(const std::string& text, float upMultiplier, float yM
 
 void TextAnimation3D::Clear() { GetWorld().Destroy(&Object()); }
 
-PP_REGISTER_COMPONENT(TextAnimation3D) {
+PP_COMPONENT_TYPE(TextAnimation3D) {
   t.Field("Text", &TextAnimation3D::Text);
   t.Method("Clear", &TextAnimation3D::Clear);
   t.Method("UpdateRotation", &TextAnimation3D::UpdateRotation);

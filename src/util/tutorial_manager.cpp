@@ -30,6 +30,6 @@ void TutorialManager::OnDestroy() {
   if (m_instance == this) m_instance = nullptr;
 }
 
-PP_REGISTER_COMPONENT(TutorialManager) {}
+PP_COMPONENT_TYPE(TutorialManager) {}
 
 }  // namespace Varnox

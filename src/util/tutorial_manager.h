@@ -17,5 +17,6 @@ class TutorialManager : public engine::Component {
  private:
   static inline TutorialManager* m_instance = nullptr;
 };
+PP_COMPONENT_TYPE(TutorialManager);
 
 }  // namespace Varnox

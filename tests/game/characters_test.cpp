@@ -49,7 +49,7 @@ class RiderEventRecorder : public engine::Component {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
   }
 };
-PP_REGISTER_COMPONENT(RiderEventRecorder) {
+PP_COMPONENT_TYPE(RiderEventRecorder) {
   t.Method("SetMoney", &RiderEventRecorder::SetMoney);
   t.Method("DroppedOnFloor", &RiderEventRecorder::DroppedOnFloor);
   t.Method("LeftHandParticle", &RiderEventRecorder::LeftHandParticle);
@@ -71,7 +71,10 @@ constexpr float kRiderFloor = 0.15f;
 
 class CharactersTest : public ::testing::Test {
  protected:
-  CharactersTest() { world.Resources().SetRoot(PP_ASSETS_DIR); }
+  CharactersTest() {
+    world.Resources().SetRoot(PP_ASSETS_DIR);
+    world.Types().Add<RiderEventRecorder>("RiderEventRecorder");
+  }
 
   engine::GameObject* Spawn(const std::string& templatePath) {
     auto tpl = world.Resources().LoadTemplate(templatePath);

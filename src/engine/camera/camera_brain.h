@@ -64,5 +64,6 @@ class CameraBrain : public Component {
   bool m_HasOutput = false;
   bool m_ReportedNoCamera = false;
 };
+PP_COMPONENT_TYPE(CameraBrain);
 
 }  // namespace engine

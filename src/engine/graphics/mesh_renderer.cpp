@@ -67,7 +67,7 @@ std::pair<glm::vec3, glm::vec3> Camera::ScreenPointToRay(const glm::vec2& screen
   return {glm::vec3(nearP), glm::normalize(glm::vec3(farP - nearP))};
 }
 
-PP_REGISTER_COMPONENT(MeshRenderer) {
+PP_COMPONENT_TYPE(MeshRenderer) {
   t.Field("Mesh", &MeshRenderer::Mesh);
   t.Field("Material", &MeshRenderer::Material);
   t.Field("Color", &MeshRenderer::Color);
@@ -76,7 +76,7 @@ PP_REGISTER_COMPONENT(MeshRenderer) {
   t.Field("Overlay", &MeshRenderer::Overlay);
 }
 
-PP_REGISTER_COMPONENT(Camera) {
+PP_COMPONENT_TYPE(Camera) {
   t.Field("FieldOfView", &Camera::FieldOfView);
   t.Field("Near", &Camera::Near);
   t.Field("Far", &Camera::Far);

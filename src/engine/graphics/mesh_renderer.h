@@ -36,6 +36,7 @@ class MeshRenderer : public Component {
  private:
   std::vector<std::pair<std::string, float>> m_Floats;
 };
+PP_COMPONENT_TYPE(MeshRenderer);
 
 // A perspective camera. The one marked Main (or else the first enabled) renders the scene.
 class Camera : public Component {
@@ -55,5 +56,6 @@ class Camera : public Component {
   // A ray from the camera through a screen pixel: origin and unit direction.
   [[nodiscard]] std::pair<glm::vec3, glm::vec3> ScreenPointToRay(const glm::vec2& screen, int width, int height) const;
 };
+PP_COMPONENT_TYPE(Camera);
 
 }  // namespace engine

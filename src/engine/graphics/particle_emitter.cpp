@@ -146,7 +146,7 @@ float ParticleEmitter::SizeOf(const Particle& p) const {
   return std::max(0.0f, glm::mix(StartSize, EndSize, std::clamp(p.Progress(), 0.0f, 1.0f)));
 }
 
-PP_REGISTER_COMPONENT(ParticleEmitter) {
+PP_COMPONENT_TYPE(ParticleEmitter) {
   t.Field("PlayOnEnable", &ParticleEmitter::PlayOnEnable);
   t.Field("BurstCount", &ParticleEmitter::BurstCount);
   t.Field("Rate", &ParticleEmitter::Rate);

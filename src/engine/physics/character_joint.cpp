@@ -6,7 +6,7 @@
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(CharacterJoint) {
+PP_COMPONENT_TYPE(CharacterJoint) {
   t.Field("ConnectedBody", &CharacterJoint::ConnectedBody);
   t.Field("Anchor", &CharacterJoint::Anchor);
   t.Field("Axis", &CharacterJoint::Axis);

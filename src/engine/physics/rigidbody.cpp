@@ -7,7 +7,7 @@
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(Rigidbody) {
+PP_COMPONENT_TYPE(Rigidbody) {
   t.Field("Mass", &Rigidbody::Mass);
   t.Field("Drag", &Rigidbody::Drag);
   t.Field("AngularDrag", &Rigidbody::AngularDrag);

@@ -76,5 +76,6 @@ class Rigidbody : public Component {
   glm::vec3 m_PendingForce{0.0f};    // newtons
   glm::vec3 m_PendingImpulse{0.0f};  // newton-seconds
 };
+PP_COMPONENT_TYPE(Rigidbody);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/serial/resource_store.h"
 #include "engine/serial/object_template.h"
+#include "engine/serial/type_registry.h"
 #include "engine/tween/tween_engine.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ World& World::Current() {
   return *g_Current;
 }
 World* World::CurrentOrNull() { return g_Current; }
+
+TypeRegistry& World::Types() { return TypeRegistry::Get(); }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));

@@ -26,6 +26,7 @@ namespace engine {
 
 class TweenEngine;
 class ResourceStore;
+class TypeRegistry;
 
 // A module that takes part in the frame. Hooks run in registration order.
 class Subsystem {
@@ -65,6 +66,8 @@ class World {
   RoutineScheduler& Routines() { return m_Routines; }
   TweenEngine& Tweens() { return *m_Tweens; }
   ResourceStore& Resources() { return *m_Resources; }
+  // The component types templates and calls by name resolve against.
+  TypeRegistry& Types();
 
   // Objects. New objects are roots of the active scene unless a parent is given.
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);

@@ -22,7 +22,7 @@ void AudioSource::Stop() {
   m_Playing = 0;
 }
 
-PP_REGISTER_COMPONENT(AudioSource) {
+PP_COMPONENT_TYPE(AudioSource) {
   t.Field("Clip", &AudioSource::Clip);
   t.Field("Volume", &AudioSource::Volume);
   t.Field("Pitch", &AudioSource::Pitch);

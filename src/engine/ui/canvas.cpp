@@ -95,7 +95,7 @@ bool Canvas::RootFrame(UiFrame& out) const {
   return true;
 }
 
-PP_REGISTER_COMPONENT(Canvas) {
+PP_COMPONENT_TYPE(Canvas) {
   t.Field("RenderMode", &Canvas::RenderMode);
   t.Field("ReferenceResolution", &Canvas::ReferenceResolution);
   t.Field("ScaleMode", &Canvas::ScaleMode);

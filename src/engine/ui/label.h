@@ -18,5 +18,6 @@ class Label : public Graphic {
 
   void OnPopulateMesh(const UiDrawContext& ctx, UiDrawList& mesh) const override;
 };
+PP_COMPONENT_TYPE(Label);
 
 }  // namespace engine

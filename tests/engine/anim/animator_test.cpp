@@ -31,7 +31,7 @@ class AnimEventProbe : public engine::Component {
     Object().GetComponent<Animator>()->Play("Loop");
   }
 };
-PP_REGISTER_COMPONENT(AnimEventProbe) {
+PP_COMPONENT_TYPE(AnimEventProbe) {
   t.Method("A", &AnimEventProbe::A);
   t.Method("B", &AnimEventProbe::B);
   t.Method("C", &AnimEventProbe::C);
@@ -58,7 +58,10 @@ class TempAssets {
 // A rig "Rig" with one child bone "Bone", an AnimEventProbe and an Animator on the rig.
 class AnimatorTest : public ::testing::Test {
  protected:
-  AnimatorTest() { world.Resources().SetRoot(assets.root); }
+  AnimatorTest() {
+    world.Resources().SetRoot(assets.root);
+    world.Types().Add<AnimEventProbe>("AnimEventProbe");
+  }
 
   Animator* MakeRig(const std::string& controller) {
     rig = world.CreateObject("Rig");

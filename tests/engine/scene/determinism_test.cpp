@@ -32,11 +32,12 @@ class Wanderer : public engine::Component {
     StartRoutine(Spin());
   }
 };
-PP_REGISTER_COMPONENT(Wanderer) { t.Method("Hop", &Wanderer::Hop); }
+PP_COMPONENT_TYPE(Wanderer) { t.Method("Hop", &Wanderer::Hop); }
 
 uint64_t RunScene(uint64_t seed, int frames) {
   engine::Random::InitState(seed);
   engine::World w;
+  w.Types().Add<Wanderer>("Wanderer");
   for (int i = 0; i < 50; ++i) {
     auto* o = w.CreateObject("w" + std::to_string(i));
     o->AddComponent<Wanderer>();

@@ -38,7 +38,7 @@ class Recorder : public engine::Component {
   }
 };
 
-PP_REGISTER_COMPONENT(Recorder) { t.Method("Ping", &Recorder::Ping); }
+PP_COMPONENT_TYPE(Recorder) { t.Method("Ping", &Recorder::Ping); }
 
 Recorder* Make(engine::World& w, const std::string& id) {
   g_NextId = id;
@@ -47,6 +47,7 @@ Recorder* Make(engine::World& w, const std::string& id) {
 
 TEST(FrameOrder, OneFramePhasesInOrder) {
   engine::World w;
+  w.Types().Add<Recorder>("Recorder");
   g_Log.clear();
   w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
   Recorder* a = Make(w, "a");
@@ -96,6 +97,7 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hook);
     engine::World w;
+    w.Types().Add<Recorder>("Recorder");
     w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
     Recorder* a = Make(w, "a");
     Recorder* victim = Make(w, "v");
@@ -123,6 +125,7 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
 
 TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
   engine::World w;
+  w.Types().Add<Recorder>("Recorder");
   g_Log.clear();
   auto* parent = w.CreateObject("p");
   parent->SetActive(false);

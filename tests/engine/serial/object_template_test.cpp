@@ -24,7 +24,7 @@ class Walker : public engine::Component {
   bool createdWithFields = false;
   void OnCreate() override { createdWithFields = Speed != 1.0f || Target.IsAlive(); }
 };
-PP_REGISTER_COMPONENT(Walker) {
+PP_COMPONENT_TYPE(Walker) {
   t.Field("Speed", &Walker::Speed);
   t.Field("Lane", &Walker::Lane);
   t.Field("Loud", &Walker::Loud);
@@ -65,6 +65,7 @@ TEST(ObjectTemplate, InstantiatesFieldsReferencesAndNestedTemplates) {
        "overrides": [{"path": "", "component": "Walker", "fields": {"Speed": 7}}]}
     ]})");
   engine::World w;
+  w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   auto tpl = w.Resources().LoadTemplate("templates/Carrier");
   ASSERT_TRUE(tpl);
@@ -122,6 +123,7 @@ TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
     TempAssets assets;
     assets.Write("templates/Self.json", c.text);
     engine::World w;
+    w.Types().Add<Walker>("Walker");
     w.Resources().SetRoot(assets.root);
     engine::LogCapture cap;
     EXPECT_EQ(w.Resources().LoadTemplate("templates/Self"), nullptr);
@@ -198,6 +200,7 @@ TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
   TempAssets assets;
   assets.Write("t.json", R"({"name": "A", "components": [{"type": "Walker", "fields": {"Target": "Nowhere"}}]})");
   engine::World w;
+  w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   auto tpl = w.Resources().LoadTemplate("t");
   ASSERT_TRUE(tpl);
@@ -213,6 +216,7 @@ TEST(ObjectTemplate, ScenesListRootObjects) {
   TempAssets assets;
   assets.Write("scenes/Mini.json", R"({"name": "Mini", "objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
   engine::World w;
+  w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   ASSERT_TRUE(w.LoadSceneNow("Mini"));
   EXPECT_NE(w.Find("A"), nullptr);

@@ -29,7 +29,7 @@ class Timed : public engine::Component {
     ++steps;  // never reached
   }
 };
-PP_REGISTER_COMPONENT(Timed) {
+PP_COMPONENT_TYPE(Timed) {
   t.Method("GameOver", &Timed::GameOver);
   t.Method("Blink", &Timed::Blink);
 }
@@ -38,6 +38,7 @@ constexpr float kStep = 0.1f;
 
 TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
   engine::World w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("GameOver", 1.0f);
   EXPECT_TRUE(t->IsInvoking("GameOver"));
@@ -67,6 +68,7 @@ TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
 
 TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
   engine::World w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   engine::LogCapture cap;
   t->Invoke("NoSuchMethod", 0.0f);
@@ -76,6 +78,7 @@ TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
 
 TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
   engine::World w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("Blink", 0.0f);
   w.Step(kStep);
@@ -86,6 +89,7 @@ TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
 
 TEST(Invocations, DieWithTheirOwner) {
   engine::World w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("GameOver", 0.1f);
   w.Destroy(&t->Object());
@@ -95,6 +99,7 @@ TEST(Invocations, DieWithTheirOwner) {
 
 TEST(Routines, WaitFramesAndGameSeconds) {
   engine::World w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   auto h = t->StartRoutine(t->Count(0.25f));
   EXPECT_EQ(t->steps, 1) << "runs at once up to its first wait";
@@ -111,6 +116,7 @@ TEST(Routines, WaitFramesAndGameSeconds) {
 
 TEST(Routines, StoppedOnRequestWithOwnerOrFromInside) {
   engine::World w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   auto a = t->StartRoutine(t->Count(10.0f));
   t->StopRoutine(a);

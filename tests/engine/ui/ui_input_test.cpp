@@ -29,7 +29,7 @@ class TapHandler : public engine::Component {
   }
   void OnOtherClicked() { ++others; }
 };
-PP_REGISTER_COMPONENT(TapHandler) {
+PP_COMPONENT_TYPE(TapHandler) {
   t.Method("OnStartClicked", &TapHandler::OnStartClicked);
   t.Method("OnOtherClicked", &TapHandler::OnOtherClicked);
 }
@@ -46,6 +46,7 @@ const RectDef kCentreBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300,
 class UiInput : public ::testing::Test {
  protected:
   UiInput() : ui(1080, 1920) {
+    ui.world.Types().Add<TapHandler>("TapHandler");
     handlerObject = ui.world.CreateObject("Handler");
     handler = handlerObject->AddComponent<TapHandler>();
   }
@@ -150,6 +151,7 @@ TEST_F(UiInput, MethodWithoutTargetIsOneError) {
 
 TEST(UiInputTemplate, UnknownMethodIsReportedWhenThePanelLoads) {
   engine::World w;
+  w.Types().Add<TapHandler>("TapHandler");
   const char* text = R"({"name": "Panel", "components": [{"type": "Canvas"}], "children": [
       {"name": "Handler", "components": [{"type": "TapHandler"}]},
       {"name": "Start", "components": [
