@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/serial/resource_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_layer.h"
@@ -60,6 +61,7 @@ TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
 TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
   REQUIRE_GPU(gpu);
   engine::World world;
+  world.Resources().SetRoot(PP_GAME_ASSETS_DIR);  // the carrier's material as the game ships it
   engine::Camera* cam = AddCamera(world, {0.0f, 1.3f, -6.0f}, {0.0f, 1.3f, 0.0f});
   AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 1.0f, 20.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
   const glm::vec4 shirt(0.15f, 0.3f, 0.95f, 1.0f);
@@ -71,13 +73,13 @@ TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
   const Body bodies[] = {{1.2f, -1.2f, true, true}, {0.4f, 0.0f, false, true}, {-0.4f, 1.0f, false, false}};
   for (const Body& b : bodies) {
     engine::MeshRenderer* r = AddMesh(world, "box", {b.x, 1.3f, 0.0f}, {0.5f, 1.6f, 0.3f}, shirt, "money");
-    r->Color2 = money;
+    r->SetColor("_MoneyColor", money);
     r->SetFloat("_Money", b.money);
   }
   // A body made of two meshes shares one fill scale through the world-space band.
   for (float y : {0.9f, 1.7f}) {
     engine::MeshRenderer* r = AddMesh(world, "box", {-1.2f, y, 0.0f}, {0.5f, 0.8f, 0.3f}, shirt, "money");
-    r->Color2 = money;
+    r->SetColor("_MoneyColor", money);
     r->SetFloat("_Money", 0.0f);
     r->SetFloat("_FillBottom", 0.5f);
     r->SetFloat("_FillTop", 2.1f);
@@ -173,9 +175,11 @@ TEST(SceneRender, UnknownMeshOrMaterialIsDrawnAsABoxAndReportedOnce) {
   engine::LogCapture cap;
   rendertest::RenderWorld(*gpu, world);
   const Image img = rendertest::RenderWorld(*gpu, world);
-  EXPECT_EQ(cap.Errors().size(), 2u);
+  // The mesh once; the material once as a file that does not load and once as drawn lit.
+  EXPECT_EQ(cap.Errors().size(), 3u);
   EXPECT_TRUE(cap.Contains("teapot"));
-  EXPECT_TRUE(cap.Contains("chrome"));
+  EXPECT_TRUE(cap.Contains("materials/chrome.json: file not found"));
+  EXPECT_TRUE(cap.Contains("unknown material \"chrome\""));
   EXPECT_GT(img.Pixel(ScreenOf(*cam, {0.0f, 0.0f, -0.5f})).r, 150);
 }
 

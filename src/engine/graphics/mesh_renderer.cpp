@@ -6,20 +6,32 @@
 #include "engine/serial/type_registry.h"
 
 namespace engine {
+namespace {
 
-void MeshRenderer::SetFloat(std::string_view name, float value) {
-  for (auto& [n, v] : m_Floats)
+template <typename V>
+void SetNamed(std::vector<std::pair<std::string, V>>& values, std::string_view name, const V& value) {
+  for (auto& [n, v] : values)
     if (n == name) {
       v = value;
       return;
     }
-  m_Floats.emplace_back(std::string(name), value);
+  values.emplace_back(std::string(name), value);
 }
 
-float MeshRenderer::GetFloat(std::string_view name, float fallback) const {
-  for (const auto& [n, v] : m_Floats)
+template <typename V>
+V GetNamed(const std::vector<std::pair<std::string, V>>& values, std::string_view name, const V& fallback) {
+  for (const auto& [n, v] : values)
     if (n == name) return v;
   return fallback;
+}
+
+}  // namespace
+
+void MeshRenderer::SetFloat(std::string_view name, float value) { SetNamed(m_Floats, name, value); }
+float MeshRenderer::GetFloat(std::string_view name, float fallback) const { return GetNamed(m_Floats, name, fallback); }
+void MeshRenderer::SetColor(std::string_view name, const glm::vec4& value) { SetNamed(m_Colors, name, value); }
+glm::vec4 MeshRenderer::GetColor(std::string_view name, const glm::vec4& fallback) const {
+  return GetNamed(m_Colors, name, fallback);
 }
 
 Camera* Camera::MainCamera() {
@@ -71,7 +83,6 @@ PP_COMPONENT_TYPE(MeshRenderer) {
   t.Field("Mesh", &MeshRenderer::Mesh);
   t.Field("Material", &MeshRenderer::Material);
   t.Field("Color", &MeshRenderer::Color);
-  t.Field("Color2", &MeshRenderer::Color2);
   t.Field("CastShadow", &MeshRenderer::CastShadow);
   t.Field("Overlay", &MeshRenderer::Overlay);
 }

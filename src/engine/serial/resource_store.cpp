@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/serial/material.h"
 #include "engine/serial/object_template.h"
 
 namespace engine {
@@ -61,6 +62,19 @@ std::nullptr_t ResourceStore::Fail(std::string message) {
   Log::Error(message);
   m_LastError = std::move(message);
   return nullptr;
+}
+
+std::shared_ptr<const Material> ResourceStore::LoadMaterial(std::string_view name) {
+  if (auto it = m_Materials.find(name); it != m_Materials.end()) return it->second;
+  const std::string path = "materials/" + std::string(name);
+  const std::string file = Resolve(path).string();
+  std::string error;
+  std::shared_ptr<const Material> material;
+  if (auto text = ReadText(path, &error)) material = Material::Parse(*text, file, error);
+  else error = file + ": " + error;
+  if (!material) Log::Error(error);
+  m_Materials.emplace(std::string(name), material);
+  return material;
 }
 
 }  // namespace engine

@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class ObjectTemplate;
+struct Material;
 
 class ResourceStore {
  public:
@@ -22,6 +24,9 @@ class ResourceStore {
 
   std::shared_ptr<const ObjectTemplate> LoadTemplate(const std::string& path);
   std::shared_ptr<const ObjectTemplate> LoadScene(const std::string& name) { return LoadTemplate("scenes/" + name); }
+  // The material "materials/<name>". Unlike templates, a material that fails to load is reported
+  // once and stays null for the run: the renderer asks for every renderer of every frame.
+  std::shared_ptr<const Material> LoadMaterial(std::string_view name);
   // Raw text of an asset file (".json" is not added when the path has an extension).
   std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr) const;
   [[nodiscard]] std::filesystem::path Resolve(const std::string& path) const;
@@ -39,6 +44,11 @@ class ResourceStore {
 
   std::filesystem::path m_Root;
   std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> m_Cache;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<const Material>, NameHash, std::equal_to<>> m_Materials;
   std::vector<std::string> m_Loading;  // paths being parsed: a template that contains itself is refused
   size_t m_Loads = 0;
   std::string m_LastError;
