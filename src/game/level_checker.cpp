@@ -20,6 +20,7 @@
 #include "game/level.h"
 #include "game/level_info.h"
 #include "game/level_reach.h"
+#include "gameplay/ground_check.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/throw_reach.h"

@@ -12,7 +12,10 @@
 #include "game/game_manager.h"
 #include "game/registry.h"
 #include "shared/game_state.h"
-#include "ui/game_panels.h"
+#include "ui/gameover_panel.h"
+#include "ui/level_passed_panel.h"
+#include "ui/main_menu_panel.h"
+#include "ui/play_panel.h"
 #include "ui/settings_panel.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
-#include "ui/game_panels.h"
+#include "ui/level_passed_panel.h"
 #include "ui/gui_manager.h"
 #include "ui/level_reward.h"
 
