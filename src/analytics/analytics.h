@@ -44,7 +44,6 @@ class Analytics : public engine::Component {
   void OnApplicationPause(bool paused) override;
 
   [[nodiscard]] int32_t RetryLevelCounter() const { return m_RetryLevelCounter; }
-  [[nodiscard]] float LevelStartTime() const { return m_LevelStartTime; }
   // When on, every send also writes a diagnostic info line. Off unless a developer switches it on.
   [[nodiscard]] bool DebugEnabled() const { return m_DebugEnabled; }
   void SetDebugEnabled(bool enabled) { m_DebugEnabled = enabled; }

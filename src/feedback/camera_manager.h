@@ -50,8 +50,6 @@ class CameraManager : public engine::Component {
   // call it every frame with the framing that holds.
   void SetMainFraming(MainFraming framing);
   [[nodiscard]] MainFraming CurrentMainFraming() const { return m_Framing; }
-  [[nodiscard]] engine::VirtualCamera* CurrentVirtualCamera() const { return m_CurrentVirtualCamera.Get(); }
-  [[nodiscard]] int CurrentCameraPriority() const { return m_CurrentCameraPriority; }
 
   void OnCreate() override;
   void OnStart() override;

@@ -64,7 +64,6 @@ class PlayerController : public engine::Component {
   // True while her own money drains because the ridden carrier's wallet is empty (from StopMoney
   // until a jump, the finish or her death).
   [[nodiscard]] bool IsLosingMoney() const { return m_LosingMoney; }
-  [[nodiscard]] bool DoesHaveChild() const { return m_DoesHaveChild; }
 
   void SetTargetPossiblity(bool isPossible, NPCController* possibleTarget);
   bool Calculation(glm::vec3 newPos);

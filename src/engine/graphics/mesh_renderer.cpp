@@ -69,16 +69,6 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, int width, int heig
   return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (ndc.y * 0.5f + 0.5f) * static_cast<float>(height), clip.w};
 }
 
-std::pair<glm::vec3, glm::vec3> Camera::ScreenPointToRay(const glm::vec2& screen, int width, int height) const {
-  const glm::mat4 inv = glm::inverse(Projection(static_cast<float>(width) / static_cast<float>(height)) * View());
-  const glm::vec2 ndc(screen.x / static_cast<float>(width) * 2.0f - 1.0f, screen.y / static_cast<float>(height) * 2.0f - 1.0f);
-  glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
-  glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
-  nearP /= nearP.w;
-  farP /= farP.w;
-  return {glm::vec3(nearP), glm::normalize(glm::vec3(farP - nearP))};
-}
-
 PP_COMPONENT_TYPE(MeshRenderer) {
   t.Field("Mesh", &MeshRenderer::Mesh);
   t.Field("Material", &MeshRenderer::Material);

@@ -55,8 +55,6 @@ class Camera : public Component {
   [[nodiscard]] glm::mat4 View() const;
   // World point to screen pixels (origin bottom-left); z is the distance along the view axis.
   [[nodiscard]] glm::vec3 WorldToScreenPoint(const glm::vec3& world, int width, int height) const;
-  // A ray from the camera through a screen pixel: origin and unit direction.
-  [[nodiscard]] std::pair<glm::vec3, glm::vec3> ScreenPointToRay(const glm::vec2& screen, int width, int height) const;
 };
 PP_COMPONENT_TYPE(Camera);
 

@@ -54,11 +54,6 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
   }
 }
 
-glm::vec3 Rigidbody::AngularVelocity() const {
-  if (m_PendingAngularVelocity) return *m_PendingAngularVelocity;
-  return m_Slot && m_Slot->rb ? detail::ToGlm(m_Slot->rb->getAngularVelocity()) : glm::vec3(0.0f);
-}
-
 void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond) {
   if (IsKinematic) return;
   if (btRigidBody* rb = LiveDynamic(m_Slot, *this)) {
@@ -97,10 +92,6 @@ glm::quat Rigidbody::Rotation() const { return GetTransform().Rotation(); }
 
 bool Rigidbody::IsSleeping() const {
   return m_Slot && m_Slot->inWorld && !m_Slot->kinematic && !m_Slot->rb->isActive();
-}
-
-void Rigidbody::WakeUp() {
-  if (m_Slot && m_Slot->inWorld && !m_Slot->kinematic) m_Slot->rb->activate(true);
 }
 
 }  // namespace engine

@@ -41,8 +41,6 @@ class GameObject {
   [[nodiscard]] World& GetWorld() const { return *m_World; }
   [[nodiscard]] HandleId Handle() const { return m_Handle; }
   [[nodiscard]] bool IsDestroyed() const { return m_PendingDestroy; }
-  // 0 = the persistent set that survives scene loads; otherwise the id of the owning scene.
-  [[nodiscard]] int SceneId() const { return m_SceneId; }
 
   template <typename T, typename... A>
   T* AddComponent(A&&... args) {

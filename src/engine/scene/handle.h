@@ -29,7 +29,6 @@ class HandleTable {
     const Slot& s = m_Slots[id.index];
     return s.generation == id.generation ? s.ptr : nullptr;
   }
-  [[nodiscard]] size_t LiveCount() const { return m_Slots.size() - m_Free.size(); }
   static HandleTable& Global();
 
  private:

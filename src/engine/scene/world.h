@@ -100,7 +100,6 @@ class World {
   // the scene is neither registered nor loadable (the resource store has logged why).
   bool LoadSceneNow(const std::string& name);
   [[nodiscard]] const std::string& ActiveSceneName() const { return m_ActiveSceneName; }
-  [[nodiscard]] int ActiveSceneId() const { return m_ActiveSceneId; }
 
   // Subsystems, owned by the World.
   template <typename T>

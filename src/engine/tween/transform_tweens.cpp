@@ -9,11 +9,6 @@ namespace {
 TweenEngine& Engine() { return World::Current().Tweens(); }
 }  // namespace
 
-Tween DOMove(Transform& t, const glm::vec3& world, float duration) {
-  Transform* p = &t;
-  return Engine().To([p] { return p->Position(); }, [p](glm::vec3 v) { p->SetPosition(v); }, world, duration, {.target = p});
-}
-
 Tween DOMoveY(Transform& t, float worldY, float duration) {
   Transform* p = &t;
   return Engine().To([p] { return p->Position().y; },

@@ -11,7 +11,6 @@ namespace engine {
 class Transform;
 class MeshRenderer;
 
-Tween DOMove(Transform& t, const glm::vec3& world, float duration);
 Tween DOMoveY(Transform& t, float worldY, float duration);
 Tween DOLocalMove(Transform& t, const glm::vec3& local, float duration);
 Tween DOLocalMoveZ(Transform& t, float localZ, float duration);

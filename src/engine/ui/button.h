@@ -32,8 +32,6 @@ class Button : public Component {
   bool Bind();
   // Calls the bound method and OnClick now (also when not Interactable: UiSystem checks that).
   void Click();
-  // Active, enabled and interactable.
-  [[nodiscard]] bool CanClick() const { return Interactable && IsActiveAndEnabled(); }
 
  private:
   HandleId m_BoundTarget;

@@ -34,13 +34,6 @@ Tween DOAnchorPosX(RectTransform& rect, float x, float duration, bool snapping) 
                      {.target = TargetOf(rect)});
 }
 
-Tween DOAnchorPosY(RectTransform& rect, float y, float duration, bool snapping) {
-  RectTransform* p = &rect;
-  return Engine().To([p] { return p->AnchoredPosition.y; },
-                     [p, snapping](float v) { p->AnchoredPosition.y = Snap(v, snapping); }, y, duration,
-                     {.target = TargetOf(rect)});
-}
-
 Tween DOFade(Graphic& graphic, float opacity, float duration) {
   Graphic* p = &graphic;
   return Engine().To([p] { return p->Opacity; }, [p](float v) { p->Opacity = v; }, opacity, duration,

@@ -31,7 +31,6 @@ class SdlHapticsService final : public HapticsService {
   // Opens the first device that can rumble; false when there is none (presets are then only kept).
   bool Init();
   void Shutdown();
-  [[nodiscard]] bool HasDevice() const { return m_Haptic != nullptr; }
 
   void Play(HapticPreset preset) override;
 

@@ -78,7 +78,6 @@ class SdlPlatform {
   void SetFullscreen(bool on);
   // Frames per second; -1 (or 0) leaves pacing to vsync.
   void SetTargetFrameRate(int framesPerSecond);
-  [[nodiscard]] int TargetFrameRate() const { return m_TargetFps; }
   bool SetVSync(bool on);
   void SetTouchesAsPointer(bool on) { m_Pointer.touchesAsPointer = on; }
   // Opens an http:// or https:// address in the browser; anything else is refused with an
