@@ -9,9 +9,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/social.h"
 #include "engine/time/time.h"
-#include "game/game_manager.h"
-#include "game/level.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 namespace Varnox {
 namespace {
@@ -111,11 +109,7 @@ void Analytics::SendFailLevel() {
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-level: {}", "FailLevel", level);
 }
 
-int Analytics::CurrentStageIndex() {
-  const GameManager* manager = GameManager::Instance();
-  const ::Level* level = manager ? manager->CurrentLevel.Get() : nullptr;
-  return level ? level->CurrentStageIndex : -1;
-}
+int Analytics::CurrentStageIndex() { return StageIndexSource ? StageIndexSource() : -1; }
 
 void Analytics::SendStageEvent(const char* eventName, int stageNumber) {
   const std::string levelStage = std::to_string(Registry::CurrentLevelNo()) + "-" + std::to_string(stageNumber);

@@ -18,6 +18,7 @@
 // The level is the stored current level number at the moment of sending; durations are seconds
 // of game time (they run slower while time is slowed).
 #include <cstdint>
+#include <functional>
 
 #include "engine/scene/component.h"
 
@@ -44,6 +45,9 @@ class Analytics : public engine::Component {
   void OnApplicationPause(bool paused) override;
 
   [[nodiscard]] int32_t RetryLevelCounter() const { return m_RetryLevelCounter; }
+  // The live level's 0-based stage index for the stage reports (-1 without one): the game manager,
+  // which owns the current level, installs it while it lives.
+  static inline std::function<int()> StageIndexSource;
   // When on, every send also writes a diagnostic info line. Off unless a developer switches it on.
   [[nodiscard]] bool DebugEnabled() const { return m_DebugEnabled; }
   void SetDebugEnabled(bool enabled) { m_DebugEnabled = enabled; }

@@ -8,8 +8,7 @@
 
 #include "app_window.h"
 #include "asset_location.h"
-#include "frame_driver.h"
-#include "input_record.h"
+#include "config/config.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
@@ -21,12 +20,13 @@
 #include "engine/services/remote_config.h"
 #include "engine/services/social.h"
 #include "engine/services/trace.h"
+#include "frame_driver.h"
 #include "game/game_manager.h"
 #include "game/game_setup.h"
 #include "game/level_checker.h"
-#include "game/registry.h"
-#include "config/config.h"
 #include "game_types.h"
+#include "input_record.h"
+#include "shared/registry.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "frame_driver.h"
 
 #if PP_HAVE_SDL
-#include <SDL.h>
-
 #include "debug_window.h"
 #include "engine/platform/sdl/frame_loop.h"
 #include "engine/platform/sdl/imgui_layer.h"
@@ -33,41 +31,11 @@
 
 #include "engine/platform/web/browser_haptics.h"
 #include "engine/platform/web/browser_page.h"
-#include "game/registry.h"
 #include "gameplay/player_controller.h"
+#include "shared/registry.h"
 #endif
 
 namespace {
-
-// Scripted pointer events (the built-in player, a replay) go through SDL's own event queue, so a
-// scripted run in a window exercises the same input path as a mouse: window coordinates, y down.
-// Scripts place events in drawable pixels, which are window coordinates times the pixel ratio
-// on a high-density screen (a browser's devicePixelRatio).
-void PushThroughSdl(engine::InputState& input, const engine::SdlPlatform& platform) {
-  const glm::ivec2 window = platform.WindowSize();
-  const glm::vec2 scale = glm::vec2(platform.DrawableSize()) / glm::max(glm::vec2(window), glm::vec2(1.0f));
-  for (const engine::PointerEvent& e : input.TakeQueued()) {
-    SDL_Event ev{};
-    const int x = static_cast<int>(e.position.x / scale.x);
-    const int y = window.y - 1 - static_cast<int>(e.position.y / scale.y);
-    if (e.type == engine::PointerEvent::Type::Move) {
-      ev.type = SDL_MOUSEMOTION;
-      ev.motion.windowID = SDL_GetWindowID(platform.Window());
-      ev.motion.x = x;
-      ev.motion.y = y;
-      ev.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      ev.type = e.type == engine::PointerEvent::Type::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      ev.button.windowID = SDL_GetWindowID(platform.Window());
-      ev.button.button = SDL_BUTTON_LEFT;
-      ev.button.state = e.type == engine::PointerEvent::Type::Down ? SDL_PRESSED : SDL_RELEASED;
-      ev.button.clicks = 1;
-      ev.button.x = x;
-      ev.button.y = y;
-    }
-    SDL_PushEvent(&ev);
-  }
-}
 
 // The windowed game, one frame per call, so that either a loop or the browser can drive it.
 class WindowedGame {
@@ -114,7 +82,8 @@ class WindowedGame {
   // of the command line holds.
   bool Frame() {
     m_Driver.BeforeStep();
-    PushThroughSdl(m_World.GetInput(), m_Platform);
+    // Scripted pointer events (the built-in player, a replay) take the mouse's path.
+    m_Platform.PushPointerEvents(m_World.GetInput().TakeQueued());
     const engine::PumpResult r = m_Platform.PumpEvents(m_World.GetInput());
     if (r.quit) return false;
     if (r.enteredBackground) EnterBackground(m_World, m_Prefs);
@@ -221,14 +190,7 @@ void WindowedGame::FrameShown(int64_t) {}
 
 }  // namespace
 
-bool CanOpenWindow() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  const bool ok = w != nullptr;
-  if (w) SDL_DestroyWindow(w);
-  SDL_Quit();
-  return ok;
-}
+bool CanOpenWindow() { return engine::SdlPlatform::CanOpenWindow(); }
 
 int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver, engine::PrefsStore& prefs,
                 std::function<int(int)> finish) {

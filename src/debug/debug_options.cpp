@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/services/remote_config.h"
 #include "game/game_manager.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/services/trace.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 using engine::HapticPreset;
 

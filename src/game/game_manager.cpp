@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "analytics/analytics.h"
-#include "debug/debug_options_customization.h"
 #include "engine/core/composite_format.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -17,7 +16,8 @@
 #include "engine/services/trace.h"
 #include "game/level.h"
 #include "game/level_info.h"
-#include "game/registry.h"
+#include "shared/debug_options_customization.h"
+#include "shared/registry.h"
 #include "util/extensions.h"
 
 namespace {
@@ -32,6 +32,11 @@ constexpr const char* kGameOverMethod = "GameOver";
 
 void GameManager::OnCreate() {
   m_Instance = this;
+  Varnox::Analytics::StageIndexSource = [] {
+    const GameManager* gm = GameManager::Instance();
+    const ::Level* level = gm ? gm->CurrentLevel.Get() : nullptr;
+    return level ? level->CurrentStageIndex : -1;
+  };
   MainCamera = engine::Camera::MainCamera();
   SetGameState(::GameState::MainMenu);
   engine::GetAppSettingsService().SetTargetFrameRate(kTargetFrameRate);
@@ -53,7 +58,9 @@ void GameManager::OnUpdate() {
 }
 
 void GameManager::OnDestroy() {
-  if (m_Instance == this) m_Instance = nullptr;
+  if (m_Instance != this) return;
+  m_Instance = nullptr;
+  Varnox::Analytics::StageIndexSource = nullptr;
 }
 
 int GameManager::ReadLevelCount() const {
@@ -354,17 +361,13 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
 
 // ---- registration ----
 
-struct GameManagerFields {
-  static void Define(engine::TypeBuilder<GameManager>& t) {
-    t.Field("GameplayStyles", &GameManager::GameplayStyles);
-    t.Field("LevelInfo", &GameManager::LevelInfo);
-    t.Field("LoopAllLevels", &GameManager::m_LoopAllLevels);
-    t.Field("LoopStartLevel", &GameManager::m_LoopStartLevel);
-    t.Method("ProgressGame", &GameManager::ProgressGame);
-    t.Method("GameOver", &GameManager::GameOver);
-    t.Method("GameOverAfterASecond", &GameManager::GameOverAfterASecond);
-    t.Method("Restart", &GameManager::Restart);
-  }
-};
-
-PP_COMPONENT_TYPE(GameManager) { GameManagerFields::Define(t); }
+PP_COMPONENT_TYPE(GameManager) {
+  t.Field("GameplayStyles", &GameManager::GameplayStyles);
+  t.Field("LevelInfo", &GameManager::LevelInfo);
+  t.Field("LoopAllLevels", &GameManager::m_LoopAllLevels);
+  t.Field("LoopStartLevel", &GameManager::m_LoopStartLevel);
+  t.Method("ProgressGame", &GameManager::ProgressGame);
+  t.Method("GameOver", &GameManager::GameOver);
+  t.Method("GameOverAfterASecond", &GameManager::GameOverAfterASecond);
+  t.Method("Restart", &GameManager::Restart);
+}

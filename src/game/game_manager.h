@@ -127,7 +127,7 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  friend struct GameManagerFields;
+  friend PP_COMPONENT_TYPE(GameManager);
   engine::Routine RestartRoutine();
   void DestroyCurrentLevel();
   void RefillRecurringLevels();

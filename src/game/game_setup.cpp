@@ -9,8 +9,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
-#include "game/registry.h"
 #include "shared/game_layers.h"
+#include "shared/registry.h"
 
 namespace {
 

@@ -33,13 +33,9 @@ void Level::OnCreate() {
   m_Stages.assign(stages.begin(), stages.end());
 }
 
-struct LevelFields {
-  static void Define(engine::TypeBuilder<Level>& t) {
-    t.Field("StartPoint", &Level::m_StartPoint);
-    t.Field("Stairs", &Level::Stairs);
-  }
-};
-
-PP_COMPONENT_TYPE(Level) { LevelFields::Define(t); }
+PP_COMPONENT_TYPE(Level) {
+  t.Field("StartPoint", &Level::m_StartPoint);
+  t.Field("Stairs", &Level::Stairs);
+}
 
 PP_COMPONENT_TYPE(Stage) {}

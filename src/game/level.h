@@ -53,7 +53,7 @@ class Level : public engine::Component {
   void OnCreate() override;
 
  private:
-  friend struct LevelFields;
+  friend PP_COMPONENT_TYPE(Level);
   engine::Ref<engine::GameObject> m_StartPoint;
   std::vector<engine::Ref<Stage>> m_Stages;
 };

@@ -4,7 +4,7 @@
 #include "engine/serial/type_registry.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 #include "ui/pulse_button.h"
 
 void LevelPassedPanel::UpdatePanel() {

@@ -13,9 +13,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_manager.h"
-#include "game/registry.h"
 #include "gameplay/player_controller.h"
 #include "shared/game_state.h"
+#include "shared/registry.h"
 
 std::string FormatMultiplier(float multiplier) {
   const long tenths = std::lround(static_cast<double>(multiplier) * 10.0);

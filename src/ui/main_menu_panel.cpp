@@ -7,7 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 #include "ui/tween_helper.h"
 
 void MainMenuPanel::OnStart() {

@@ -15,8 +15,8 @@
 #include "game/game_manager.h"
 #include "game/level.h"
 #include "game/payout.h"
-#include "game/registry.h"
 #include "gameplay/player_controller.h"
+#include "shared/registry.h"
 #include "shared/tags.h"
 #include "ui/ui_rect_extensions.h"
 

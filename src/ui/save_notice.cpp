@@ -3,7 +3,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serial/type_registry.h"
 #include "engine/time/time.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 void SaveNotice::OnUpdate() {
   if (!m_Shown) {

@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 void SettingsPanel::InitPanel() {
   if (engine::RectTransform* box = SettingsContainer.Get()) box->GetTransform().SetLocalScale(glm::vec3(0.0f));

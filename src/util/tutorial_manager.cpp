@@ -2,7 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 namespace Varnox {
 

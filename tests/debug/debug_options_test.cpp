@@ -11,11 +11,11 @@
 
 #include "debug/debug_number_range.h"
 #include "debug/debug_options.h"
-#include "debug/debug_options_customization.h"
 #include "debug/debug_panel.h"
 #include "engine/core/log.h"
 #include "engine/services/remote_config.h"
 #include "game/game_flow_fixture.h"
+#include "shared/debug_options_customization.h"
 
 namespace {
 

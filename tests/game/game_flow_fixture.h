@@ -20,7 +20,7 @@
 #include "engine/services/temp_dir.h"
 #include "game/game_manager.h"
 #include "game/level.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 namespace gameflow {
 

@@ -5,12 +5,12 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "debug/debug_options_customization.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/services/prefs_format.h"
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
+#include "shared/debug_options_customization.h"
 
 namespace {
 

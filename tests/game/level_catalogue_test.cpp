@@ -6,13 +6,13 @@
 #include <set>
 
 #include "config/config.h"
-#include "debug/debug_options_customization.h"
 #include "engine/core/log.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
 #include "game/level_info.h"
 #include "gameplay/npc_manager.h"
+#include "shared/debug_options_customization.h"
 
 namespace {
 

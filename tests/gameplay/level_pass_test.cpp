@@ -17,13 +17,13 @@
 #include "engine/ui/label.h"
 #include "game/game_manager.h"
 #include "game/level.h"
-#include "game/registry.h"
 #include "gameplay/game_rig.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
-#include "ui/level_passed_panel.h"
+#include "shared/registry.h"
 #include "ui/gui_manager.h"
+#include "ui/level_passed_panel.h"
 #include "ui/level_reward.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/services/prefs_store.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 #include "util/extensions.h"
 #include "util/tutorial_manager.h"
 

@@ -1,4 +1,4 @@
-#include "game/registry.h"
+#include "shared/registry.h"
 
 #include <cstdint>
 #include <iterator>
