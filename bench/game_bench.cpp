@@ -9,6 +9,7 @@
 // The assets come from PP_ASSETS_DIR, or from the build folder's copy next to this program.
 #include <benchmark/benchmark.h>
 
+#include "headless_world.h"
 #include "alloc_counter.h"
 #include <stdlib.h>
 #include <unistd.h>
@@ -130,18 +131,16 @@ class HeadlessGame {
  public:
   explicit HeadlessGame(const std::filesystem::path& assets, uint64_t seed = 1) {
     engine::Random::InitState(seed);
-    engine::SetPrefs(&m_Prefs);
-    m_World = std::make_unique<engine::World>();
+    m_World = std::make_unique<HeadlessWorld>();
     m_World->Resources().SetRoot(assets);
     InstallGameSubsystems(*m_World);
     m_Loaded = m_World->LoadSceneNow("Game");
-    if (m_Loaded) (void)Varnox::Analytics::Instance();
+    if (m_Loaded) (void)Varnox::Analytics::Instance(*m_World);
     m_Player = std::make_unique<AutoPlayer>(*m_World);
   }
   ~HeadlessGame() {
     m_Player.reset();
     m_World.reset();
-    engine::SetPrefs(nullptr);
   }
 
   [[nodiscard]] bool Loaded() const { return m_Loaded; }
@@ -168,8 +167,7 @@ class HeadlessGame {
   [[nodiscard]] int Failed() const { return m_Failed; }
 
  private:
-  engine::PrefsStore m_Prefs;
-  std::unique_ptr<engine::World> m_World;
+  std::unique_ptr<HeadlessWorld> m_World;
   std::unique_ptr<AutoPlayer> m_Player;
   bool m_Loaded = false;
   GameState m_Last = GameState::MainMenu;

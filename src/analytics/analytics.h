@@ -2,7 +2,7 @@
 // The analytics sender: reports level starts, passes, failures and retries to the analytics
 // service and the social-network service, and brings the social service up at start and on every
 // return to the foreground. It lives on an object of its own ("Analytics") that survives scene
-// loads, created by the first use of Instance().
+// loads, created by the first use of Instance(world).
 //
 // Events (the social one only while the social service reports itself initialised):
 //   SendStartLevel   social "StartLevel" {"Level": level as text}; analytics level started;
@@ -26,8 +26,8 @@ namespace Varnox {
 
 class Analytics : public engine::Component {
  public:
-  // The registered sender; creates the "Analytics" object first when there is none.
-  [[nodiscard]] static Analytics* Instance();
+  // The registered sender; creates the "Analytics" object in `world` first when there is none.
+  [[nodiscard]] static Analytics* Instance(engine::World& world);
 
   void Init() {}
   void SendStartLevel();

@@ -63,11 +63,17 @@ class WindowedGame {
       return false;
     }
     m_Opened = true;
-    auto audio = std::make_unique<engine::SdlAudioService>();
-    audio->Init();
-    engine::SetAudioService(std::move(audio));
-    engine::SetHapticsService(MakeHaptics());
-    engine::SetAppSettingsService(std::make_unique<engine::SdlAppSettings>(m_Platform));
+    // The window's backends replace the headless ones in the table until the window closes.
+    engine::Services& table = m_World.Services();
+    m_Headless = {table.audio, table.haptics, table.appSettings};
+    m_Audio = std::make_unique<engine::SdlAudioService>();
+    m_Audio->Init();
+    m_Audio->CopySettingsFrom(*table.audio);
+    m_Haptics = MakeHaptics();
+    m_AppSettings = std::make_unique<engine::SdlAppSettings>(m_Platform);
+    table.audio = m_Audio.get();
+    table.haptics = m_Haptics.get();
+    table.appSettings = m_AppSettings.get();
     GameManager::SetScreenSizeHandler([this](int w, int h) { m_Platform.SetWindowSize(w, h); });
     KeepSavesInThePage();
 
@@ -113,9 +119,14 @@ class WindowedGame {
     ForgetThePage();
     m_ImGui.Shutdown();
     m_Renderer.Shutdown();
-    engine::SetAudioService(nullptr);
-    engine::SetHapticsService(nullptr);
-    engine::SetAppSettingsService(nullptr);
+    engine::Services& table = m_World.Services();
+    m_Headless.audio->CopySettingsFrom(*table.audio);
+    table.audio = m_Headless.audio;
+    table.haptics = m_Headless.haptics;
+    table.appSettings = m_Headless.appSettings;
+    m_Audio.reset();
+    m_Haptics.reset();
+    m_AppSettings.reset();
     m_Platform.Shutdown();
     return m_ExitCode;
   }
@@ -135,6 +146,14 @@ class WindowedGame {
   engine::GlRenderer m_Renderer;
   engine::ImGuiLayer m_ImGui;
   DebugWindow m_Debug;
+  std::unique_ptr<engine::SdlAudioService> m_Audio;
+  std::unique_ptr<engine::HapticsService> m_Haptics;
+  std::unique_ptr<engine::SdlAppSettings> m_AppSettings;
+  struct {
+    engine::AudioService* audio = nullptr;
+    engine::HapticsService* haptics = nullptr;
+    engine::AppSettingsService* appSettings = nullptr;
+  } m_Headless;  // the table's entries before the window opened
   bool m_Opened = false;
   int m_ExitCode = 0;
 };

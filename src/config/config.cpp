@@ -10,6 +10,8 @@
 #include "config/level_number_list.h"
 #include "engine/core/log.h"
 #include "engine/core/parse_int.h"
+#include "engine/scene/services.h"
+#include "shared/game_services.h"
 
 namespace Varnox {
 namespace {
@@ -84,7 +86,13 @@ Config& Config::Instance() {
   return instance;
 }
 
-Config::Config() : Config(&engine::RemoteConfigService, engine::RemoteConfig::OnConfigLoaded()) {}
+Config::Config()
+    : Config(
+          [] {
+            engine::Services* services = GameServicesOrNull();
+            return services ? services->remoteConfig : nullptr;
+          },
+          GameRemoteConfigLoaded()) {}
 
 Config::Config(std::function<engine::RemoteConfig*()> service, engine::RemoteConfigLoadedEvent& loaded)
     : m_Service(std::move(service)), m_Loaded(loaded) {

@@ -20,7 +20,7 @@ engine::Routine ConfettiManager::ConfettiRoutine() {
   for (size_t i = 0; i < Confettis.size(); ++i) {
     if (engine::GameObject* confetti = Confettis[i].Get()) {
       confetti->SetActive(true);
-      VibrationManager::Instance()->VibrateConfetti();
+      VibrationManager::Instance(GetWorld())->VibrateConfetti();
     }
     co_await engine::Seconds{kBurstInterval};
   }

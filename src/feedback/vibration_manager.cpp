@@ -8,9 +8,9 @@
 
 using engine::HapticPreset;
 
-VibrationManager* VibrationManager::Instance() {
+VibrationManager* VibrationManager::Instance(engine::World& world) {
   if (!m_instance) {
-    engine::GameObject* obj = engine::World::Current().CreateObject("VibrationManager");
+    engine::GameObject* obj = world.CreateObject("VibrationManager");
     obj->AddComponent<VibrationManager>();  // its OnCreate registers it
   }
   return m_instance;
@@ -31,9 +31,9 @@ void VibrationManager::OnDestroy() {
 
 void VibrationManager::Play(const char* moment, HapticPreset preset) {
   if (!Registry::VibrationEnabled()) return;
-  engine::GetHapticsService().Play(preset);
-  if (engine::Trace::IsOpen())
-    engine::Trace::Event("haptic", {{"moment", moment}, {"preset", engine::ToString(preset)}});
+  const engine::Services& services = GetWorld().Services();
+  services.haptics->Play(preset);
+  if (services.trace->IsOpen()) services.trace->Event("haptic", {{"moment", moment}, {"preset", engine::ToString(preset)}});
   if (m_DebugEnabled) engine::Log::Infof("{}-{}", moment, engine::ToString(preset));
 }
 

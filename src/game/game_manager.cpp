@@ -17,6 +17,7 @@
 #include "game/level.h"
 #include "game/level_info.h"
 #include "shared/debug_options_customization.h"
+#include "shared/game_services.h"
 #include "shared/registry.h"
 #include "util/extensions.h"
 
@@ -37,10 +38,11 @@ void GameManager::OnCreate() {
     const ::Level* level = gm ? gm->CurrentLevel.Get() : nullptr;
     return level ? level->CurrentStageIndex : -1;
   };
-  MainCamera = engine::Camera::MainCamera();
+  MainCamera = engine::Camera::MainCamera(GetWorld());
   SetGameState(::GameState::MainMenu);
-  engine::GetAppSettingsService().SetTargetFrameRate(kTargetFrameRate);
-  engine::GetAppSettingsService().SetTouchesAsMouse(true);
+  engine::AppSettingsService& appSettings = *GetWorld().Services().appSettings;
+  appSettings.SetTargetFrameRate(kTargetFrameRate);
+  appSettings.SetTouchesAsMouse(true);
   // The balance in memory is the stored one from the start: a payout before any level could
   // load must add to what the player has, never overwrite it.
   Registry::CheckStoredValues();
@@ -77,11 +79,11 @@ int GameManager::ReadLevelCount() const {
 
 void GameManager::SetGameState(::GameState state) {
   m_GameState = state;
-  if (engine::Trace::IsOpen()) engine::Trace::Event("state", {{"state", ToString(state)}});
+  if (engine::Trace& trace = *GetWorld().Services().trace; trace.IsOpen()) trace.Event("state", {{"state", ToString(state)}});
   switch (state) {
-    case ::GameState::GameOver: Varnox::Analytics::Instance()->SendFailLevel(); break;
-    case ::GameState::LevelPassed: Varnox::Analytics::Instance()->SendPassLevel(); break;
-    case ::GameState::Playing: Varnox::Analytics::Instance()->SendStartLevel(); break;
+    case ::GameState::GameOver: Varnox::Analytics::Instance(GetWorld())->SendFailLevel(); break;
+    case ::GameState::LevelPassed: Varnox::Analytics::Instance(GetWorld())->SendPassLevel(); break;
+    case ::GameState::Playing: Varnox::Analytics::Instance(GetWorld())->SendStartLevel(); break;
     case ::GameState::MainMenu:
     case ::GameState::Loading: break;
   }
@@ -171,7 +173,7 @@ void GameManager::UpdateCoins(int coins, bool updateRegistry) {
     Registry::SetCoinCount(coins);
     Registry::Save();
   }
-  engine::Trace::Event("coins", {{"balance", CoinCount}});
+  GetWorld().Services().trace->Event("coins", {{"balance", CoinCount}});
   if (OnCoinUpdated.HasSubscribers()) OnCoinUpdated.Invoke();
 }
 
@@ -198,7 +200,7 @@ void GameManager::SetResolution(int width, int height) {
   if (m_ScreenSizeHandler) {
     m_ScreenSizeHandler(width, height);
   } else {
-    engine::GetAppSettingsService().SetScreenSize(width, height, true);
+    GameServices().appSettings->SetScreenSize(width, height, true);
   }
 }
 
@@ -304,7 +306,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameManager::FindLevelTemplate(con
     engine::Log::Error(m_GoToError);
     return nullptr;
   }
-  if (std::string problem = ::Level::CheckTemplate(*loaded); !problem.empty()) {
+  if (std::string problem = ::Level::CheckTemplate(GetWorld().Types(), *loaded); !problem.empty()) {
     engine::Log::Error(problem);
     m_GoToError = std::move(problem);
     return nullptr;
@@ -347,8 +349,8 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
   SetLevelLoadError("");
   // FindLevelTemplate accepts only templates whose root carries a Level.
   CurrentLevel = root->GetComponent<::Level>();
-  if (engine::Trace::IsOpen())
-    engine::Trace::Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});
+  if (engine::Trace& trace = *GetWorld().Services().trace; trace.IsOpen())
+    trace.Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});
   CoinCount = Registry::CoinCount();
   if (::Level* level = CurrentLevel.Get()) {
     level->SourceTemplate = levelTemplate;

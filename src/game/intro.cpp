@@ -5,7 +5,7 @@
 #include "engine/serial/type_registry.h"
 
 void Intro::OnStart() {
-  Varnox::Analytics::Instance()->Init();
+  Varnox::Analytics::Instance(GetWorld())->Init();
   StartRoutine(LoadGame());
 }
 

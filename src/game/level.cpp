@@ -6,9 +6,9 @@
 #include "engine/serial/type_registry.h"
 #include "gameplay/npc_controller.h"
 
-std::string Level::CheckTemplate(const engine::ObjectTemplate& tpl) {
-  const engine::TypeInfo& levelType = engine::TypeRegistry::Get().ForType(typeid(Level));
-  const engine::TypeInfo& carrierType = engine::TypeRegistry::Get().ForType(typeid(NPCController));
+std::string Level::CheckTemplate(engine::TypeRegistry& types, const engine::ObjectTemplate& tpl) {
+  const engine::TypeInfo& levelType = types.ForType(typeid(Level));
+  const engine::TypeInfo& carrierType = types.ForType(typeid(NPCController));
   std::string problem;
   int carriers = 0;
   bool root = true;

@@ -22,6 +22,7 @@
 namespace engine {
 class GameObject;
 class ObjectTemplate;
+class TypeRegistry;
 }  // namespace engine
 
 class Stage : public engine::Component {};
@@ -34,7 +35,7 @@ class Level : public engine::Component {
 
   // "" when `tpl` can be a level; otherwise one sentence naming the file, the JSON path and the
   // problem (or the limit passed).
-  [[nodiscard]] static std::string CheckTemplate(const engine::ObjectTemplate& tpl);
+  [[nodiscard]] static std::string CheckTemplate(engine::TypeRegistry& types, const engine::ObjectTemplate& tpl);
 
   // The template this instance was made from; set by GameManager::GoTo.
   std::shared_ptr<const engine::ObjectTemplate> SourceTemplate;

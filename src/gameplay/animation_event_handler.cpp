@@ -41,11 +41,11 @@ void AnimationEventHandler::Stair(int index, float multiplier) {
       stair->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
       for (auto* r : rs) r->Material = m_StairsMat;
     }
-  if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateSteps();
+  if (VibrationManager* vm = VibrationManager::Instance(GetWorld())) vm->VibrateSteps();
   // Each stair ticks a little higher than the one below.
-  engine::GetAudioService().PlaySound(engine::Sounds::Step, 0.8f, 1.0f + 0.08f * static_cast<float>(index));
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Step, 0.8f, 1.0f + 0.08f * static_cast<float>(index));
   if (PlayerController* p = PlayerController::Instance()) p->m_Multiplier = multiplier;
-  engine::Trace::Event("stair", {{"index", index}, {"multiplier", multiplier}});
+  GetWorld().Services().trace->Event("stair", {{"index", index}, {"multiplier", multiplier}});
 }
 
 PP_COMPONENT_TYPE(AnimationEventHandler) {

@@ -34,7 +34,7 @@ void NPCController::OnUpdate() {
   if (!m_Empty) return;
   GameManager* gm = GameManager::Instance();
   engine::Transform& t = GetTransform();
-  if (gm && gm->GameState() == GameState::Playing) t.SetPosition(t.Position() + t.Forward() * (m_Speed * engine::Time::DeltaTime()));
+  if (gm && gm->GameState() == GameState::Playing) t.SetPosition(t.Position() + t.Forward() * (m_Speed * GetWorld().GetTime().DeltaTime()));
   if (t.Position().y < -5.0f) GetWorld().Destroy(&Object());
 }
 

@@ -89,7 +89,7 @@ void NPCManager::DecreaseMoney() {
           })
           .OnComplete([this] {
             if (engine::Animator* a = m_NPCAnimator.Get()) a->SetBool(Constants::NPCWalk, true);
-            engine::Trace::Event("wallet_empty", {{"carrier", Object().Name()}});
+            GetWorld().Services().trace->Event("wallet_empty", {{"carrier", Object().Name()}});
             if (PlayerController* p = PlayerController::Instance()) p->StopMoney();
           });
   m_IsDecreasing = true;

@@ -7,7 +7,7 @@
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
 #include "engine/services/audio.h"
@@ -23,8 +23,6 @@
 #include "shared/constants.h"
 #include "shared/game_layers.h"
 #include "shared/tags.h"
-
-using engine::Time;
 
 namespace {
 
@@ -50,21 +48,21 @@ void PlayerController::HandleInput() {
   // Dead, she takes no aim: the state stays Playing until the delayed game over.
   if (!IsPlaying() || m_EndGame || m_Dead) return;
   engine::Animator* anim = GetAnimator();
-  if (engine::Input::GetMouseButtonDown(0)) {
+  if (GetWorld().GetInput().GetMouseButtonDown(0)) {
     if (GetTransform().ChildCount() < 3) return;  // in the air: the press is lost
     m_InputStarted = true;
-    m_InitialPos = engine::Input::MousePosition();
+    m_InitialPos = GetWorld().GetInput().MousePosition();
     if (anim) {
       anim->SetBool(Constants::Money, true);
       anim->SetBool(Constants::JumpingReady, true);
     }
   }
   if (!m_InputStarted) return;
-  if (engine::Input::GetMouseButton(0)) {
+  if (GetWorld().GetInput().GetMouseButton(0)) {
     if (anim) anim->SetBool(Constants::JumpingReady, true);
-    Time::SetTimeScale(0.15f);
-    Time::SetFixedDeltaTime(defaultFixedDeltaTime * Time::TimeScale());
-    const glm::vec3 d = engine::Input::MousePosition() - m_InitialPos;
+    GetWorld().GetTime().SetTimeScale(0.15f);
+    GetWorld().GetTime().SetFixedDeltaTime(defaultFixedDeltaTime * GetWorld().GetTime().TimeScale());
+    const glm::vec3 d = GetWorld().GetInput().MousePosition() - m_InitialPos;
     const float x = std::clamp(d.x, -200.0f, 200.0f);
     const float z = std::clamp(d.y, 1.0f / m_ForceMultiplier, 10.0f / m_ForceMultiplier);
     const glm::vec3 v = glm::vec3(x, 0.0f, z) * m_ForceMultiplier;
@@ -72,9 +70,9 @@ void PlayerController::HandleInput() {
     if (engine::GameObject* marker = m_TargetObject.Get()) marker->GetTransform().SetLocalPosition({v.x, 1.0f, v.z});
     if (Calculation(m_NewPos)) UpdateTrajectory();
   }
-  if (engine::Input::GetMouseButtonUp(0) && m_InputStarted) {
-    Time::SetTimeScale(1.0f);
-    Time::SetFixedDeltaTime(defaultFixedDeltaTime);
+  if (GetWorld().GetInput().GetMouseButtonUp(0) && m_InputStarted) {
+    GetWorld().GetTime().SetTimeScale(1.0f);
+    GetWorld().GetTime().SetFixedDeltaTime(defaultFixedDeltaTime);
     m_InputStarted = false;
     HideTrajectory();
     Throw(m_NewPos);
@@ -82,7 +80,7 @@ void PlayerController::HandleInput() {
 }
 
 bool PlayerController::Calculation(glm::vec3 newPos) {
-  const float g = engine::Physics::Gravity().y;
+  const float g = engine::PhysicsWorld::Of(GetWorld()).Gravity().y;
   const glm::vec3 p = GetTransform().Position();
   const glm::vec3 t = p + newPos;
   const glm::vec3 d(t.x - p.x, 0.0f, t.z - p.z);
@@ -99,7 +97,7 @@ bool PlayerController::Calculation(glm::vec3 newPos) {
 void PlayerController::UpdateTrajectory() {
   if (m_ThrowTime < 0.01f) return;
   const glm::vec3 p = GetTransform().Position();
-  const glm::vec3 gravity = engine::Physics::Gravity();
+  const glm::vec3 gravity = engine::PhysicsWorld::Of(GetWorld()).Gravity();
   const int count = m_LineSegmentCount;
   for (int k = 3; k < count && k < static_cast<int>(m_LineSpheres.size()); ++k) {
     engine::GameObject* dot = m_LineSpheres[static_cast<size_t>(k)].Get();
@@ -155,7 +153,7 @@ void PlayerController::SetTargetPossiblity(bool isPossible, NPCController* possi
   m_IfTargetPossible = false;
   SetDotsColor(kGrey);
   SetMarkerColor(kRingFree);
-  if (m_CheckForCollision) Invoke("FinishFuncs", Time::DeltaTime());
+  if (m_CheckForCollision) Invoke("FinishFuncs", GetWorld().GetTime().DeltaTime());
 }
 
 void PlayerController::Throw(glm::vec3 newPos) {
@@ -172,8 +170,8 @@ void PlayerController::Throw(glm::vec3 newPos) {
     if (anim) anim->SetBool(Constants::JumpingReady, false);
     return;
   }
-  if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateThrow();
-  engine::GetAudioService().PlaySound(engine::Sounds::Jump);
+  if (VibrationManager* vm = VibrationManager::Instance(GetWorld())) vm->VibrateThrow();
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Jump);
   if (anim) {
     anim->SetBool(Constants::Jumping, true);
     anim->SetBool(Constants::Landed, false);
@@ -184,7 +182,7 @@ void PlayerController::Throw(glm::vec3 newPos) {
   if (engine::Transform* c0 = ChildAt(0)) c0->SetLocalPosition({0, 0, 0});
   SetDoesHaveChild(false, nullptr);
 
-  const float g = engine::Physics::Gravity().y;
+  const float g = engine::PhysicsWorld::Of(GetWorld()).Gravity().y;
   const glm::vec3 p = GetTransform().Position();
   const glm::vec3 t = p + newPos;
   const float h = std::sqrt(std::max(0.0f, t.z - p.z));
@@ -192,7 +190,7 @@ void PlayerController::Throw(glm::vec3 newPos) {
   const glm::vec3 c = target->GetTransform().Position();
   target->m_Destroyable = false;
   const glm::vec3 d(c.x - p.x, 0.0f, c.z + m_ThrowTime * target->m_Speed - p.z + 0.25f);
-  engine::Trace::Event("throw", {{"carrier", target->Object().Name()}});
+  GetWorld().Services().trace->Event("throw", {{"carrier", target->Object().Name()}});
   if (engine::Rigidbody* body = rb.Get()) {
     body->IsKinematic = false;
     body->SetVelocity(glm::vec3(0.0f, std::sqrt(-2.0f * g * h), 0.0f) + d / m_ThrowTime);
@@ -204,7 +202,7 @@ void PlayerController::Throw(glm::vec3 newPos) {
 
 void PlayerController::OnFixedStep() {
   if (!IsPlaying() || m_IsThrown) return;
-  const float dt = Time::FixedDeltaTime();
+  const float dt = GetWorld().GetTime().FixedDeltaTime();
   glm::vec3 p = GetTransform().Position();
   float x = p.x;
   if (x != 0.0f && m_EndGame) x = x + (0.0f - x) * std::clamp(dt * m_Speed * 0.5f, 0.0f, 1.0f);
@@ -234,7 +232,7 @@ bool PlayerController::SeatInKillVolume() const {
   const auto* body = Object().GetComponent<engine::SphereCollider>();
   if (!seat || !body) return false;
   static std::vector<engine::Collider*> hits;  // reused: physics steps run on the main thread only
-  engine::Physics::OverlapSphere(seat->Position() + body->Center, body->Radius, 1 << kLayerVolumes, hits, true);
+  engine::PhysicsWorld::Of(GetWorld()).OverlapSphere(seat->Position() + body->Center, body->Radius, 1 << kLayerVolumes, hits, true);
   return std::any_of(hits.begin(), hits.end(), [](engine::Collider* c) { return c->Object().CompareTag(Tags::EndingTrigger); });
 }
 
@@ -273,9 +271,9 @@ void PlayerController::OnBodyCollision(engine::GameObject& other) {
     engine::DOLocalMove(ft, ft.LocalPosition() + glm::vec3(0.0f, -0.15f, 0.1f), 0.1f);
   }
   CancelInput();
-  if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateStuck();
-  engine::GetAudioService().PlaySound(engine::Sounds::Land);
-  engine::Trace::Event("land", {{"carrier", other.Name()}});
+  if (VibrationManager* vm = VibrationManager::Instance(GetWorld())) vm->VibrateStuck();
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Land);
+  GetWorld().Services().trace->Event("land", {{"carrier", other.Name()}});
 }
 
 void PlayerController::FixPositions() {
@@ -300,6 +298,6 @@ void PlayerController::CancelInput() { EndAim(); }
 
 void PlayerController::EndAim() {
   m_InputStarted = false;
-  Time::SetTimeScale(1.0f);
-  Time::SetFixedDeltaTime(defaultFixedDeltaTime);
+  GetWorld().GetTime().SetTimeScale(1.0f);
+  GetWorld().GetTime().SetFixedDeltaTime(defaultFixedDeltaTime);
 }

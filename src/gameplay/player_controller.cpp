@@ -7,8 +7,6 @@
 #include "game/game_manager.h"
 #include "gameplay/npc_controller.h"
 
-using engine::Time;
-
 // The controller's concerns have a file each: player_aim.cpp (aim, throw, landing),
 // player_money.cpp (level money, warning sign, bill stack), player_finish.cpp (finish line,
 // staircase, payout) and player_reset.cpp (reset, fall, death).
@@ -28,7 +26,7 @@ void PlayerController::OnDestroy() {
 }
 
 void PlayerController::OnStart() {
-  defaultFixedDeltaTime = Time::FixedDeltaTime();
+  defaultFixedDeltaTime = GetWorld().GetTime().FixedDeltaTime();
   rb = Object().GetComponent<engine::Rigidbody>();
   m_Animator = Object().GetComponentInChildren<engine::Animator>(true);
   UpdateSphereScales();

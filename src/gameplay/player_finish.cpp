@@ -13,8 +13,6 @@
 #include "shared/tags.h"
 #include "ui/gui_manager.h"
 
-using engine::Time;
-
 void PlayerController::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& obj = other.Object();
   if (obj.CompareTag(Tags::Finish)) {
@@ -59,8 +57,8 @@ void PlayerController::FinishFuncs() {
     engine::Transform* ft = &female->GetTransform();
     engine::DOLocalMove(*ft, {0, 0, 0}, 0.1f).OnComplete([ft] { engine::DOLocalMoveZ(*ft, -0.25f, 0.1f); });
   }
-  Time::SetTimeScale(1.0f);
-  Time::SetFixedDeltaTime(defaultFixedDeltaTime);
+  GetWorld().GetTime().SetTimeScale(1.0f);
+  GetWorld().GetTime().SetFixedDeltaTime(defaultFixedDeltaTime);
   m_InputStarted = false;
   if (EndGame.HasSubscribers()) EndGame.Invoke();
   m_EndGame = true;

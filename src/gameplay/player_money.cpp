@@ -87,11 +87,12 @@ void PlayerController::StartDrawExclamation() {
 }
 
 void PlayerController::DrawExclamation() {
-  engine::GetAudioService().PlaySound(engine::Sounds::Warning, 0.6f);
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Warning, 0.6f);
   // The sign flashes between off and on every ExclamationSpeed / 4 seconds. Its first frame
   // shows it whole, so the warning starts as a clear red sign, not as a faint one fading in.
   if (engine::GameObject* sign = m_Exclamation.Get()) {
-    if (engine::IsTweening(sign)) engine::KillTweens(sign);
+    engine::TweenEngine& tweens = GetWorld().Tweens();
+    if (tweens.IsTweening(sign)) tweens.Kill(sign);
     SetSignAlpha(*sign, 1.0f);
     FadeSign(*sign, 0.0f, m_ExclamationSpeed * 0.25f).SetLoops(-1, engine::LoopType::Yoyo);
   }
@@ -103,7 +104,7 @@ void PlayerController::RestartExclamation() {
   CancelInvoke("FasterExclamation");
   CancelInvoke("DrawExclamation");
   if (engine::GameObject* sign = m_Exclamation.Get()) {
-    if (engine::IsTweening(sign)) engine::KillTweens(sign);
+    if (GetWorld().Tweens().IsTweening(sign)) GetWorld().Tweens().Kill(sign);
     FadeSign(*sign, 0.0f, 0.1f);
   }
   m_ExclamationSpeed = 2.0f;

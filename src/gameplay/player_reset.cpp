@@ -21,7 +21,7 @@ void PlayerController::ResetPosAndChild() {
   m_CheckForCollision = false;
   StopAllRoutines();
   CancelInvoke();
-  engine::KillTweens(&GetTransform());
+  GetWorld().Tweens().Kill(&GetTransform());
   if (engine::GameObject* stack = m_MoneyStackRef.Get()) stack->DestroyAllChildren();
   if (engine::GameObject* ridden = m_LastChild.Get())
     if (auto* wallet = ridden->GetComponent<NPCManager>()) wallet->StopDecreasing();
@@ -103,8 +103,8 @@ void PlayerController::Die() {
   // Her money and its warning go down with her: nothing stays floating where she was.
   if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(false);
   SetMarkerShown(false);
-  engine::GetAudioService().PlaySound(engine::Sounds::Death);
-  engine::Trace::Event("death", {{"cause", m_DeathCause}});
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Death);
+  GetWorld().Services().trace->Event("death", {{"cause", m_DeathCause}});
   if (GameManager* gm = GameManager::Instance()) gm->GameOverAfterASecond();
   if (CameraManager* cm = CameraManager::Instance()) cm->SetMainDamping(glm::vec3(0.0f));
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game_manager.h"
 #include "shared/game_state.h"
+#include "shared/game_services.h"
 #include "shared/registry.h"
 #include "ui/gameover_panel.h"
 #include "ui/level_passed_panel.h"
@@ -111,12 +112,14 @@ void GuiManager::OnSettingsCloseClicked() {
 }
 
 void GuiManager::EndGameDollar(float levelEarnedMoney) {
-  engine::Trace::Event("payout", {{"amount", levelEarnedMoney}});
+  GetWorld().Services().trace->Event("payout", {{"amount", levelEarnedMoney}});
   if (::PlayPanel* p = PlayPanel.Get()) p->DollarUITween(levelEarnedMoney);
 }
 
 float GuiManager::GetAspect() {
-  return static_cast<float>(engine::Input::ScreenHeight()) / static_cast<float>(engine::Input::ScreenWidth());
+  // A static query of the design: the screen of the game's table, not of a World.
+  const engine::InputState& input = *GameServices().input;
+  return static_cast<float>(input.ScreenHeight()) / static_cast<float>(input.ScreenWidth());
 }
 bool GuiManager::isPhoneX() { return GetAspect() > 2.15f; }
 bool GuiManager::isTallScreen() { return GetAspect() >= 2.0f; }

@@ -1,6 +1,7 @@
 #include "ui/main_menu_panel.h"
 
 #include "engine/core/composite_format.h"
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_engine.h"
@@ -28,7 +29,7 @@ void MainMenuPanel::AnimateStart() {
 void MainMenuPanel::AnimateTapToStart() {
   engine::Label* text = TapToStartText.Get();
   if (!text) return;
-  engine::KillTweens(text);
+  GetWorld().Tweens().Kill(text);
   text->FontSize = 86.0f;
   TweenHelper::DoFontSize(*text, 100.0f, 0.9f).SetLoops(-1, engine::LoopType::Yoyo);
 }
@@ -36,7 +37,7 @@ void MainMenuPanel::AnimateTapToStart() {
 void MainMenuPanel::AnimateHoldMove() {
   engine::RectTransform* hand = HoldMoveHand.Get();
   if (!hand) return;
-  engine::KillTweens(hand);
+  GetWorld().Tweens().Kill(hand);
   hand->AnchoredPosition = {-305.0f, -96.5f};
   engine::DOAnchorPosX(*hand, 400.0f, 1.5f).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
 }

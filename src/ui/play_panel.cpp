@@ -89,9 +89,10 @@ void PlayPanel::DollarUITween(float levelEarnedMoney) {
   }
   const glm::vec2 target = UIRectExtensions::SwitchToUIRect(*coin, *rect);
   engine::Ref<engine::GameObject> keep = copy;
-  engine::DOAnchorPos(*rect, target, 0.4f).SetEase(engine::Ease::OutQuart).OnComplete([pay, keep] {
+  engine::Services* services = &GetWorld().Services();  // outlives the World
+  engine::DOAnchorPos(*rect, target, 0.4f).SetEase(engine::Ease::OutQuart).OnComplete([pay, keep, services] {
     pay();
-    engine::GetAudioService().PlaySound(engine::Sounds::Coin, 0.7f);
+    services->audio->PlaySound(engine::Sounds::Coin, 0.7f);
     if (engine::GameObject* c = keep.Get()) c->GetWorld().Destroy(c);
   });
 }

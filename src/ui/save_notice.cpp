@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/serial/type_registry.h"
+#include "engine/scene/world.h"
 #include "engine/time/time.h"
 #include "shared/registry.h"
 
@@ -15,7 +16,7 @@ void SaveNotice::OnUpdate() {
   }
   if (m_Left <= 0.0f) return;
   // Real time: the aim's slow motion must not keep the notice up for half a minute.
-  m_Left -= engine::Time::UnscaledDeltaTime();
+  m_Left -= GetWorld().GetTime().UnscaledDeltaTime();
   if (m_Left <= 0.0f)
     if (engine::GameObject* notice = Notice.Get()) notice->SetActive(false);
 }

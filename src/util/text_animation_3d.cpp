@@ -16,7 +16,7 @@ namespace {
 // without a brain, the engine's main camera.
 [[nodiscard]] const engine::Transform* MainCameraTransform(const engine::World& world) {
   if (const engine::CameraBrain* brain = world.FindObjectOfType<engine::CameraBrain>()) return &brain->GetTransform();
-  if (const engine::Camera* cam = engine::Camera::MainCamera()) return &cam->GetTransform();
+  if (const engine::Camera* cam = engine::Camera::MainCamera(world)) return &cam->GetTransform();
   return nullptr;
 }
 

@@ -6,8 +6,8 @@
 
 namespace Varnox {
 
-TutorialManager& TutorialManager::Instance() {
-  if (!m_instance) engine::World::Current().CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+TutorialManager& TutorialManager::Instance(engine::World& world) {
+  if (!m_instance) world.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
   return *m_instance;
 }
 

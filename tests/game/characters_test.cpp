@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/character_joint.h"
@@ -95,7 +96,7 @@ class CharactersTest : public ::testing::Test {
   }
 
   engine::LogCapture cap;
-  engine::World world;
+  testutil::TestWorld world;
   RiderEventRecorder* recorder = nullptr;
 };
 

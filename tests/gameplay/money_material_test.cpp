@@ -1,13 +1,14 @@
 // The carrier's body shows his wallet through the game's "money" material.
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/serial/material.h"
 #include "engine/serial/resource_store.h"
 
 namespace {
 
 TEST(MoneyMaterial, IsAFillDrivenByTheWallet) {
-  engine::ResourceStore store;
+  engine::ResourceStore store(testutil::AllTypes());
   store.SetRoot(PP_ASSETS_DIR);
   const auto money = store.LoadMaterial("money");
   ASSERT_TRUE(money);

@@ -1,3 +1,4 @@
+#include "headless_world.h"
 #include "fps_tool.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int RunFpsTool(int argc, char** argv) {
   if (!platform.Init(o)) return 1;
   engine::GlRenderer renderer;
   if (!renderer.Init(PP_FONTS_DIR)) return 1;
-  engine::World world;
+  HeadlessWorld world;
   BuildTypicalScene(world, objects);
   const Clock::time_point built = Clock::now();
 

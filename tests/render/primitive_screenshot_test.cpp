@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "headless_world.h"
 #include "engine/core/log.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/screenshot.h"
@@ -57,7 +58,7 @@ TEST(PrimitiveMesh, EveryShapeFitsTheUnitCubeAndFacesOutwards) {
 
 TEST(Screenshot, SavesWhatWasDrawnAsAPng) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   rendertest::BuildTypicalScene(world, 60);
   gpu->platform.PumpEvents(world.GetInput());
   gpu->renderer.RenderFrame(world, rendertest::kWidth, rendertest::kHeight);

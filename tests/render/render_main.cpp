@@ -5,13 +5,10 @@
 
 #include <cstring>
 
-#include "engine/serial/type_registry.h"
 #include "fps_tool.h"
 #include "gallery.h"
-#include "game_types.h"
 
 int main(int argc, char** argv) {
-  if (!RegisterAllTypes(engine::TypeRegistry::Get())) return 1;
   if (argc >= 2 && std::strcmp(argv[1], "--fps") == 0) return rendertest::RunFpsTool(argc - 2, argv + 2);
   if (argc >= 2 && std::strcmp(argv[1], "--gallery") == 0) return rendertest::RunGallery(argc - 2, argv + 2);
   testing::InitGoogleTest(&argc, argv);

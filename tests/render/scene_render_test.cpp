@@ -2,6 +2,7 @@
 // ends, particles and world text, checked on the pixels that show each of them.
 #include <gtest/gtest.h>
 
+#include "headless_world.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_filter.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -36,14 +37,14 @@ bool Blueish(glm::ivec3 c) { return c.b > c.g + 40 && c.b > c.r + 40; }
 
 TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   rendertest::BuildTypicalScene(world, 200);
   const Image img = rendertest::RenderWorld(*gpu, world);
   rendertest::SaveForReview(img, "typical_scene");
   EXPECT_GT(img.DistinctColours(), 500) << "a level with lighting, fog and UI has many shades";
 
   // The top row is sky: between the zenith and horizon colours the camera's background makes.
-  const glm::vec3 bg(engine::Camera::MainCamera()->Background);
+  const glm::vec3 bg(engine::Camera::MainCamera(world)->Background);
   const glm::ivec3 zenith(glm::clamp(bg * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f) * 255.0f);
   const glm::ivec3 horizon(glm::mix(bg, glm::vec3(1.0f, 0.98f, 0.95f), 0.5f) * 255.0f);
   const glm::ivec3 top = img.Pixel(rendertest::kWidth / 2, rendertest::kHeight - 2);
@@ -60,7 +61,7 @@ TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
 
 TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   world.Resources().SetRoot(PP_GAME_ASSETS_DIR);  // the carrier's material as the game ships it
   engine::Camera* cam = AddCamera(world, {0.0f, 1.3f, -6.0f}, {0.0f, 1.3f, 0.0f});
   AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 1.0f, 20.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
@@ -112,7 +113,7 @@ TEST(SceneRender, BlobShadowLiesUnderCastersAndFadesWithHeight) {
       {1.0f, true, false, false}, // nothing below it to fall on
   };
   for (const Case& c : cases) {
-    engine::World world;
+    HeadlessWorld world;
     engine::Camera* cam = AddCamera(world, {0.0f, 9.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
     AddMesh(world, "box", {0.0f, -0.5f, 0.0f}, {8.0f, 1.0f, 8.0f}, {0.85f, 0.85f, 0.85f, 1.0f}, "unlit");
     const float x = c.overGround ? 0.0f : 30.0f;
@@ -128,7 +129,7 @@ TEST(SceneRender, BlobShadowLiesUnderCastersAndFadesWithHeight) {
 
 TEST(SceneRender, TransparentObjectsBlendWithWhatIsBehind) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
   AddMesh(world, "box", {0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 0.2f}, {1.0f, 0.0f, 0.0f, 1.0f}, "unlit");
   AddMesh(world, "box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.2f}, {0.0f, 0.0f, 1.0f, 0.5f}, "unlit");
@@ -143,7 +144,7 @@ TEST(SceneRender, TransparentObjectsBlendWithWhatIsBehind) {
 
 TEST(SceneRender, CapsuleKeepsRoundEndsUnderNonUniformScale) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   AddCamera(world, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f});
   AddMesh(world, "capsule", {0.0f, 0.0f, 0.0f}, {0.5f, 2.5f, 0.5f}, {0.0f, 0.0f, 0.0f, 1.0f}, "unlit");
   const Image img = rendertest::RenderWorld(*gpu, world);
@@ -169,7 +170,7 @@ TEST(SceneRender, CapsuleKeepsRoundEndsUnderNonUniformScale) {
 
 TEST(SceneRender, UnknownMeshOrMaterialIsDrawnAsABoxAndReportedOnce) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
   AddMesh(world, "teapot", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, "chrome");
   engine::LogCapture cap;
@@ -185,7 +186,7 @@ TEST(SceneRender, UnknownMeshOrMaterialIsDrawnAsABoxAndReportedOnce) {
 
 TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
   const Image empty = rendertest::RenderWorld(*gpu, world);
 
@@ -225,7 +226,7 @@ TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
 TEST(SceneRender, WorldTextReadsLeftToRightFlatOrFacingTheCamera) {
   REQUIRE_GPU(gpu);
   for (bool billboard : {true, false}) {
-    engine::World world;
+    HeadlessWorld world;
     AddCamera(world, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
     const Image empty = rendertest::RenderWorld(*gpu, world);
     engine::GameObject* o = world.CreateObject("L");
@@ -252,7 +253,7 @@ TEST(SceneRender, WorldTextReadsLeftToRightFlatOrFacingTheCamera) {
 
 TEST(SceneRender, WithoutACameraTheScreenIsClearedToTheSky) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::LogCapture cap;
   const Image img = rendertest::RenderWorld(*gpu, world);
   EXPECT_EQ(img.DistinctColours(), 1);
@@ -265,7 +266,7 @@ bool Reddish(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 // field-of-view sensor's fan lies on the ground in front of it, cut short by a wall.
 TEST(SceneRender, AMeshFilterIsDrawnWithItsRenderersLook) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   engine::Camera* cam = AddCamera(world, {0.0f, 9.0f, -5.0f}, {0.0f, 0.0f, 3.0f});
   AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {30.0f, 1.0f, 30.0f}, {0.75f, 0.75f, 0.75f, 1.0f});
@@ -307,7 +308,7 @@ TEST(SceneRender, AMeshFilterIsDrawnWithItsRenderersLook) {
 TEST(SceneRender, ParticlesAboveTheUiSitAtItsParticleLayer) {
   REQUIRE_GPU(gpu);
   for (const bool layer : {true, false}) {
-    engine::World world;
+    HeadlessWorld world;
     world.GetInput().screen = {rendertest::kWidth, rendertest::kHeight, 160.0f};
     AddCamera(world, {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
     engine::GameObject* canvas = world.CreateObject("Canvas");

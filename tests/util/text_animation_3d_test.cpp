@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "test_world.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -19,7 +20,7 @@ using Varnox::TextAnimation3D;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Rig {
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* camera = world.CreateObject("Main Camera");
   engine::GameObject* parent = world.CreateObject("Parent");
   engine::GameObject* text = world.CreateObject("Text", &parent->GetTransform());
@@ -107,7 +108,7 @@ TEST(TextAnimation3D, FacesAwayFromTheMainCameraWhereverItMoves) {
 }
 
 TEST(TextAnimation3D, WithoutAnyCameraTheFacingStays) {
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* text = world.CreateObject("Text");
   text->AddComponent<TextAnimation3D>();
   text->GetTransform().SetForward({1, 0, 0});

@@ -34,11 +34,9 @@ glm::vec4 MeshRenderer::GetColor(std::string_view name, const glm::vec4& fallbac
   return GetNamed(m_Colors, name, fallback);
 }
 
-Camera* Camera::MainCamera() {
-  World* w = World::CurrentOrNull();
-  if (!w) return nullptr;
+Camera* Camera::MainCamera(const World& world) {
   std::vector<Camera*> cams;
-  w->FindObjectsOfType<Camera>(cams);
+  world.FindObjectsOfType<Camera>(cams);
   Camera* first = nullptr;
   for (Camera* c : cams) {
     if (!c->Enabled()) continue;

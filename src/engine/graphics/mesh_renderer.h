@@ -49,7 +49,7 @@ class Camera : public Component {
   bool Main = true;
   glm::vec4 Background{0.55f, 0.75f, 0.95f, 1.0f};
 
-  [[nodiscard]] static Camera* MainCamera();
+  [[nodiscard]] static Camera* MainCamera(const World& world);
   // Projection for a viewport of the given aspect (width / height).
   [[nodiscard]] glm::mat4 Projection(float aspect) const;
   [[nodiscard]] glm::mat4 View() const;

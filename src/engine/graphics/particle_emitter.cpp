@@ -7,6 +7,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/time/time.h"
 
@@ -36,7 +37,10 @@ void ParticleEmitter::OnDisable() {
   Clear();
 }
 
-void ParticleEmitter::OnUpdate() { Simulate(UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void ParticleEmitter::OnUpdate() {
+  const TimeState& time = GetWorld().GetTime();
+  Simulate(UnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime());
+}
 
 float ParticleEmitter::NextFloat() {
   // xorshift32: small, fast and good enough for visual noise.

@@ -462,7 +462,7 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.seconds = seconds;
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
-  Camera* cam = Camera::MainCamera();
+  Camera* cam = Camera::MainCamera(world);
   const glm::vec4 bg = cam ? cam->Background : glm::vec4(0.55f, 0.75f, 0.95f, 1.0f);
   f.zenith = glm::clamp(glm::vec3(bg) * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f);
   f.horizon = glm::mix(glm::vec3(bg), glm::vec3(1.0f, 0.98f, 0.95f), 0.5f);

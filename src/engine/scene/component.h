@@ -32,6 +32,7 @@ class TypeBuilder;
 class GameObject;
 class Transform;
 class World;
+class HandleTable;
 struct TypeInfo;
 class Collider;
 struct Collision;
@@ -62,6 +63,7 @@ class Component {
   [[nodiscard]] Transform& GetTransform() const;
   [[nodiscard]] World& GetWorld() const;
   [[nodiscard]] HandleId Handle() const { return m_Handle; }
+  [[nodiscard]] const HandleTable& Handles() const;
   [[nodiscard]] const TypeInfo& Type() const { return *m_Type; }
 
   [[nodiscard]] bool Enabled() const { return m_Enabled; }

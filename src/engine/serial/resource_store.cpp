@@ -11,7 +11,7 @@
 
 namespace engine {
 
-ResourceStore::ResourceStore() : m_Root(DefaultRoot()) {}
+ResourceStore::ResourceStore(const TypeRegistry& types) : m_Types(types), m_Root(DefaultRoot()) {}
 
 std::filesystem::path ResourceStore::DefaultRoot() {
   if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
@@ -50,7 +50,7 @@ std::shared_ptr<const ObjectTemplate> ResourceStore::LoadTemplate(const std::str
   auto text = ReadText(path, &error);
   if (!text) return Fail(file + ": " + error);
   m_Loading.push_back(path);
-  auto tpl = ObjectTemplate::Parse(*text, file, this, error);
+  auto tpl = ObjectTemplate::Parse(*text, file, m_Types, this, error);
   m_Loading.pop_back();
   if (!tpl) return Fail(error);
   ++m_Loads;

@@ -14,11 +14,13 @@
 namespace engine {
 
 class ObjectTemplate;
+class TypeRegistry;
 struct Material;
 
 class ResourceStore {
  public:
-  ResourceStore();
+  // Templates' component types are looked up in `types`, which must outlive the store.
+  explicit ResourceStore(const TypeRegistry& types);
   void SetRoot(std::filesystem::path root) { m_Root = std::move(root); }
   [[nodiscard]] const std::filesystem::path& Root() const { return m_Root; }
 
@@ -42,6 +44,7 @@ class ResourceStore {
   // Logs the message, keeps it as LastError() and gives the null of a failed load.
   std::nullptr_t Fail(std::string message);
 
+  const TypeRegistry& m_Types;
   std::filesystem::path m_Root;
   std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> m_Cache;
   struct NameHash {

@@ -24,11 +24,6 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
-TypeRegistry& TypeRegistry::Get() {
-  static TypeRegistry registry;
-  return registry;
-}
-
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   for (const auto& t : m_Types)
     if (t->registered && t->factory && t->name == name) return t.get();
@@ -75,8 +70,6 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
   for (const auto& t : m_Types) out.push_back(t.get());
   return out;
 }
-
-const TypeInfo& TypeInfoOf(const std::type_info& type) { return TypeRegistry::Get().ForType(type); }
 
 namespace serial {
 namespace {

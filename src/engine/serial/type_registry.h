@@ -11,7 +11,8 @@
 //   }
 //
 // Nothing registers itself: each library has one registration list (engine/engine_types.h,
-// game_types.h) that adds its types by name, and the app calls the lists once at start-up.
+// game_types.h) that adds its types by name, and the app calls the lists once at start-up on the
+// registry of its services table.
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -75,7 +76,9 @@ class TypeBuilder;
 
 class TypeRegistry {
  public:
-  static TypeRegistry& Get();
+  TypeRegistry() = default;
+  TypeRegistry(const TypeRegistry&) = delete;
+  TypeRegistry& operator=(const TypeRegistry&) = delete;
 
   // Adds component class C under `name` with the fields, methods and checks of its
   // PP_COMPONENT_TYPE definition. A name that another type already has, or a second name for

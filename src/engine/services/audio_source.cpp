@@ -1,5 +1,6 @@
 #include "engine/services/audio_source.h"
 
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 
 namespace engine {
@@ -13,12 +14,12 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::Play() {
   if (Clip.empty()) return;
   Stop();
-  m_Playing = GetAudioService().PlaySound(Clip, Volume, Pitch);
+  m_Playing = GetWorld().Services().audio->PlaySound(Clip, Volume, Pitch);
 }
 
 void AudioSource::Stop() {
   if (m_Playing == 0) return;
-  GetAudioService().StopSound(m_Playing);
+  GetWorld().Services().audio->StopSound(m_Playing);
   m_Playing = 0;
 }
 

@@ -13,11 +13,6 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<RemoteConfig>& CurrentService() {
-  static std::unique_ptr<RemoteConfig> service;
-  return service;
-}
-
 // Keys go into messages quoted and escaped, so a key with control characters stays on one line,
 // and cut to a readable length.
 std::string Quoted(const std::string& key) {
@@ -51,22 +46,6 @@ void RemoteConfigLoadedEvent::Raise() const {
   if (m_Handlers.empty()) return;
   const auto handlers = m_Handlers;
   for (const auto& entry : handlers) entry.second();
-}
-
-RemoteConfigLoadedEvent& RemoteConfig::OnConfigLoaded() {
-  static RemoteConfigLoadedEvent event;
-  return event;
-}
-
-void RemoteConfig::NotifyLoaded() const {
-  if (RemoteConfigService() == this) OnConfigLoaded().Raise();
-}
-
-RemoteConfig* RemoteConfigService() { return CurrentService().get(); }
-
-std::unique_ptr<RemoteConfig> SetRemoteConfigService(std::unique_ptr<RemoteConfig> service) {
-  std::swap(CurrentService(), service);
-  return service;
 }
 
 FileRemoteConfig::FileRemoteConfig(std::filesystem::path path) : m_Path(std::move(path)) {}

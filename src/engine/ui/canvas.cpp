@@ -54,7 +54,7 @@ bool Canvas::IsRoot() const {
 
 Camera* Canvas::ViewCamera() const {
   if (Camera* c = WorldCamera.Get()) return c;
-  return Camera::MainCamera();
+  return Camera::MainCamera(GetWorld());
 }
 
 float Canvas::Depth() const {

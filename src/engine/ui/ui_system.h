@@ -35,7 +35,7 @@ class RectTransform;
 
 class UiSystem : public Subsystem {
  public:
-  explicit UiSystem(World* world = World::CurrentOrNull()) : m_World(world) {}
+  explicit UiSystem(World* world) : m_World(world) {}
   // The world's UiSystem, added if it has none.
   static UiSystem& Ensure(World& world);
 

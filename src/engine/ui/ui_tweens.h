@@ -1,5 +1,5 @@
 #pragma once
-// Tween shortcuts for UI elements on the current World's tween engine. Each tween's target is
+// Tween shortcuts for UI elements on their World's tween engine. Each tween's target is
 // the component it animates, so destroying the element kills it and KillTweens(&element) /
 // IsTweening(&element) find it. Scale pulses use DOScale on the element's Transform
 // (engine/tween/transform_tweens.h).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -77,7 +78,7 @@ class AnimatorTest : public ::testing::Test {
   }
 
   TempAssets assets;
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* rig = nullptr;
   engine::GameObject* bone = nullptr;
   AnimEventProbe* log = nullptr;
@@ -411,13 +412,13 @@ TEST_F(AnimatorTest, TheWorldsFrameAnimatesEnabledAnimatorsWithScaledTime) {
   assets.Write("loop.json", R"({"states": [{"name": "Walk", "clip": "c/walk.json"}]})");
   Animator* a = MakeRig("loop.json");
   a->ApplyRootMotion = true;
-  engine::Time::SetTimeScale(0.5f);
+  world.GetTime().SetTimeScale(0.5f);
   for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
   EXPECT_NEAR(rig->GetTransform().LocalPosition().z, 0.5f, 1e-4f);
   a->SetEnabled(false);
   for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
   EXPECT_NEAR(rig->GetTransform().LocalPosition().z, 0.5f, 1e-4f);
-  engine::Time::SetTimeScale(1.0f);
+  world.GetTime().SetTimeScale(1.0f);
   EXPECT_EQ(AnimationSystem::Of(world).AnimatorCount(), 1u);
   world.Destroy(rig);
   world.Step(1.0f / 60.0f);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/tween/tween_engine.h"
@@ -46,7 +47,7 @@ Recorder* Make(engine::World& w, const std::string& id) {
 }
 
 TEST(FrameOrder, OneFramePhasesInOrder) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Recorder>("Recorder");
   g_Log.clear();
   w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
@@ -96,7 +97,7 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hook);
-    engine::World w;
+    testutil::TestWorld w;
     w.Types().Add<Recorder>("Recorder");
     w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
     Recorder* a = Make(w, "a");
@@ -124,7 +125,7 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
 }
 
 TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Recorder>("Recorder");
   g_Log.clear();
   auto* parent = w.CreateObject("p");
@@ -144,7 +145,7 @@ TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
 // The platform's pause notification reaches the components that run: created, enabled, on an
 // active object; started or not.
 TEST(FrameOrder, ApplicationPauseReachesRunningComponentsAtOnce) {
-  engine::World w;
+  testutil::TestWorld w;
   Recorder* a = Make(w, "a");
   Recorder* off = Make(w, "off");
   off->SetEnabled(false);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/serial/material.h"
 #include "engine/serial/resource_store.h"
@@ -61,7 +62,7 @@ TEST(Material, TheStoreLoadsAMaterialOnceAndReportsAFailureOnce) {
   std::filesystem::create_directories(dir.Path() / "materials");
   testutil::WriteBytes(dir.Path() / "materials" / "gauge.json", R"({"shader": "fill"})");
   testutil::WriteBytes(dir.Path() / "materials" / "broken.json", R"({"shader": 3})");
-  engine::ResourceStore store;
+  engine::ResourceStore store(testutil::AllTypes());
   store.SetRoot(dir.Path());
   engine::LogCapture cap;
   const auto gauge = store.LoadMaterial("gauge");

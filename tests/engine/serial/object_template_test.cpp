@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
@@ -64,7 +65,7 @@ TEST(ObjectTemplate, InstantiatesFieldsReferencesAndNestedTemplates) {
       {"template": "templates/Sign", "position": [0, 3, 0],
        "overrides": [{"path": "", "component": "Walker", "fields": {"Speed": 7}}]}
     ]})");
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   auto tpl = w.Resources().LoadTemplate("templates/Carrier");
@@ -122,7 +123,7 @@ TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
     SCOPED_TRACE(c.text);
     TempAssets assets;
     assets.Write("templates/Self.json", c.text);
-    engine::World w;
+    testutil::TestWorld w;
     w.Types().Add<Walker>("Walker");
     w.Resources().SetRoot(assets.root);
     engine::LogCapture cap;
@@ -179,7 +180,7 @@ TEST(ObjectTemplate, ObjectCountAndNestingHaveLimitsNestedTemplatesIncluded) {
     TempAssets assets;
     assets.Write("templates/Top.json", c.top);
     assets.Write("templates/Inner.json", c.inner);
-    engine::World w;
+    testutil::TestWorld w;
     w.Resources().SetRoot(assets.root);
     engine::LogCapture cap;
     auto tpl = w.Resources().LoadTemplate("templates/Top");
@@ -199,7 +200,7 @@ TEST(ObjectTemplate, ObjectCountAndNestingHaveLimitsNestedTemplatesIncluded) {
 TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
   TempAssets assets;
   assets.Write("t.json", R"({"name": "A", "components": [{"type": "Walker", "fields": {"Target": "Nowhere"}}]})");
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   auto tpl = w.Resources().LoadTemplate("t");
@@ -215,7 +216,7 @@ TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
 TEST(ObjectTemplate, ScenesListRootObjects) {
   TempAssets assets;
   assets.Write("scenes/Mini.json", R"({"name": "Mini", "objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   ASSERT_TRUE(w.LoadSceneNow("Mini"));

@@ -2,6 +2,7 @@
 // the class gives the registered fields and methods.
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
@@ -62,7 +63,7 @@ TEST(TypeRegistry, RefusesASecondTypeOfTheSameNameAndASecondNameOfTheSameType) {
 }
 
 TEST(TypeRegistry, AComponentAddedBeforeItsTypeIsRegisteredGetsTheRegisteredMethods) {
-  engine::World w;
+  testutil::TestWorld w;
   Drum* drum = w.CreateObject("drum")->AddComponent<Drum>();
   w.Types().Add<Drum>("Drum");
   EXPECT_TRUE(drum->CallMethod("Beat"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
@@ -9,9 +10,9 @@ namespace {
 class Timed : public engine::Component {
  public:
   std::vector<std::pair<std::string, double>> calls;
-  void GameOver() { calls.emplace_back("GameOver", engine::Time::GameTime()); }
+  void GameOver() { calls.emplace_back("GameOver", GetWorld().GetTime().GameTime()); }
   void Blink() {
-    calls.emplace_back("Blink", engine::Time::GameTime());
+    calls.emplace_back("Blink", GetWorld().GetTime().GameTime());
     Invoke("Blink", 0.0f);  // re-arms for the next frame, never this one
   }
   int steps = 0;
@@ -37,7 +38,7 @@ PP_COMPONENT_TYPE(Timed) {
 constexpr float kStep = 0.1f;
 
 TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("GameOver", 1.0f);
@@ -50,7 +51,7 @@ TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
 
   t->calls.clear();
   t->Invoke("GameOver", 1.0f);
-  engine::Time::SetTimeScale(0.5f);  // twice as long in real time
+  w.GetTime().SetTimeScale(0.5f);  // twice as long in real time
   for (int i = 0; i < 19; ++i) w.Step(kStep);
   EXPECT_TRUE(t->calls.empty());
   w.Step(kStep);
@@ -67,7 +68,7 @@ TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
 }
 
 TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   engine::LogCapture cap;
@@ -77,7 +78,7 @@ TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
 }
 
 TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("Blink", 0.0f);
@@ -88,7 +89,7 @@ TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
 }
 
 TEST(Invocations, DieWithTheirOwner) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("GameOver", 0.1f);
@@ -98,7 +99,7 @@ TEST(Invocations, DieWithTheirOwner) {
 }
 
 TEST(Routines, WaitFramesAndGameSeconds) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   auto h = t->StartRoutine(t->Count(0.25f));
@@ -115,7 +116,7 @@ TEST(Routines, WaitFramesAndGameSeconds) {
 }
 
 TEST(Routines, StoppedOnRequestWithOwnerOrFromInside) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   auto a = t->StartRoutine(t->Count(10.0f));

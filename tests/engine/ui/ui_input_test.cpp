@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/type_registry.h"
@@ -150,7 +151,7 @@ TEST_F(UiInput, MethodWithoutTargetIsOneError) {
 }
 
 TEST(UiInputTemplate, UnknownMethodIsReportedWhenThePanelLoads) {
-  engine::World w;
+  testutil::TestWorld w;
   w.Types().Add<TapHandler>("TapHandler");
   const char* text = R"({"name": "Panel", "components": [{"type": "Canvas"}], "children": [
       {"name": "Handler", "components": [{"type": "TapHandler"}]},
@@ -161,7 +162,7 @@ TEST(UiInputTemplate, UnknownMethodIsReportedWhenThePanelLoads) {
           {"type": "RectTransform", "fields": {"AnchoredPosition": [0, 400]}}, {"type": "Image"},
           {"type": "Button", "fields": {"Target": "../Handler", "Method": "OnStartClickd"}}]}]})";
   std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(text, "ui/Panel.json", nullptr, error);
+  auto tpl = engine::ObjectTemplate::Parse(text, "ui/Panel.json", w.Types(), nullptr, error);
   ASSERT_TRUE(tpl) << error;
   engine::LogCapture cap;
   engine::GameObject* panel = tpl->Instantiate(w);

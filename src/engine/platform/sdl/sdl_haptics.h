@@ -2,7 +2,7 @@
 // Haptics on SDL's first haptic device that can rumble: each preset is one rumble of its own
 // strength and length. Every preset played is also kept (as the recording backend keeps them),
 // so runs without a device still show what would have been felt.
-// Install with SetHapticsService(std::make_unique<SdlHapticsService>()) after Init().
+// Point the services table's haptics at it after Init().
 #include <cstddef>
 #include <cstdint>
 #include <vector>
