@@ -9,8 +9,8 @@
 // The assets come from PP_ASSETS_DIR, or from the build folder's copy next to this program.
 #include <benchmark/benchmark.h>
 
-#include "headless_world.h"
 #include "alloc_counter.h"
+#include "headless_world.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "analytics/analytics.h"
-#include "app/auto_player.h"
+#include "auto_player.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"

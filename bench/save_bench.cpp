@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "analytics/analytics.h"
-#include "app/auto_player.h"
+#include "auto_player.h"
 #include "engine/core/random.h"
 #include "engine/serial/resource_store.h"
 #include "engine/services/prefs_store.h"

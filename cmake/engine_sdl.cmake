@@ -10,6 +10,7 @@ file(GLOB ENGINE_SDL_SOURCES CONFIGURE_DEPENDS
 list(APPEND ENGINE_SDL_SOURCES ${PP_ENGINE_SDL_EXTRA_SOURCES})
 
 add_library(engine_sdl STATIC ${ENGINE_SDL_SOURCES})
+pp_engine_internals(engine_sdl)
 target_link_libraries(engine_sdl
   PUBLIC engine_core SDL2::SDL2
   PRIVATE PkgConfig::GLES PkgConfig::STB PkgConfig::IMGUI pp_imgui_backends)

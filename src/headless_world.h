@@ -10,7 +10,7 @@
 //   services.Table().prefs = &store;
 #include "engine/scene/world.h"
 #include "engine/services/headless_services.h"
-#include "game_types.h"
+#include "game/game_types.h"
 #include "shared/game_services.h"
 
 class HeadlessTable {

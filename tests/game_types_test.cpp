@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/serial/type_registry.h"
-#include "game_types.h"
+#include "game/game_types.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/serial/resource_store.h"
-#include "game_types.h"
+#include "game/game_types.h"
 
 namespace testutil {
 

@@ -4,7 +4,7 @@
 //   testutil::TestWorld world;
 //   world.Headless().Audio().played   // what the game asked of a service
 #include "engine/serial/type_registry.h"
-#include "game_types.h"
+#include "game/game_types.h"
 #include "headless_world.h"
 
 namespace testutil {

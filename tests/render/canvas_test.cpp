@@ -2,15 +2,15 @@
 // UI draw list of a real canvas drawn where the UI system says.
 #include <gtest/gtest.h>
 
-#include "headless_world.h"
 #include "engine/core/log.h"
-#include "engine/render/vector_icons.h"
+#include "engine/render/internal/vector_icons.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "headless_world.h"
 #include "render_fixture.h"
 
 namespace {

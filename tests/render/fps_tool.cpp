@@ -1,5 +1,5 @@
-#include "headless_world.h"
 #include "fps_tool.h"
+#include "headless_world.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/platform/sdl/sdl_platform.h"
-#include "engine/render/gl.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/internal/gl.h"
 #include "engine/scene/world.h"
 #include "render_fixture.h"
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "headless_world.h"
 #include "engine/core/log.h"
+#include "engine/render/internal/screenshot.h"
 #include "engine/render/primitive_mesh.h"
-#include "engine/render/screenshot.h"
+#include "headless_world.h"
 #include "render_fixture.h"
 
 namespace {

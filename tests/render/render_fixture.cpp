@@ -10,7 +10,7 @@
 
 #include "engine/graphics/particle_emitter.h"
 #include "engine/graphics/text_mesh.h"
-#include "engine/render/screenshot.h"
+#include "engine/render/internal/screenshot.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/serial/resource_store.h"

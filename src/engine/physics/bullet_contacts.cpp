@@ -2,8 +2,8 @@
 // bounding-box overlaps alone never count), what changed since the last step, and the calls.
 #include <algorithm>
 
-#include "engine/physics/bullet_scene.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 

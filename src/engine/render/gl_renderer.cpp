@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
-#include "engine/render/screenshot.h"
-#include "engine/render/world_text.h"
+#include "engine/render/internal/screenshot.h"
+#include "engine/render/internal/world_text.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
 

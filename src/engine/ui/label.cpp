@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/serial/type_registry.h"
-#include "engine/ui/rich_text.h"
+#include "engine/ui/internal/rich_text.h"
 
 namespace engine {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "test_world.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/internal/rich_text.h"
 #include "engine/ui/label.h"
-#include "engine/ui/rich_text.h"
 #include "engine/ui/ui_test_world.h"
+#include "test_world.h"
 
 namespace {
 

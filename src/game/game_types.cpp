@@ -1,4 +1,4 @@
-#include "game_types.h"
+#include "game/game_types.h"
 
 #include "analytics/analytics.h"
 #include "engine/engine_types.h"
