@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_world.h"
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -27,7 +28,7 @@ std::filesystem::path AssetRoot() {
 }
 
 struct Crowd {
-  engine::World world;
+  HeadlessWorld world;
   std::vector<engine::Animator*> animators;
 
   bool Build() {
@@ -89,4 +90,3 @@ BENCHMARK(BM_Animate200CarriersCrossfading)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

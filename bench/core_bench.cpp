@@ -1,6 +1,7 @@
 // Engine core figures: heap allocations per steady-state frame and template instantiation.
 #include <benchmark/benchmark.h>
 
+#include "headless_world.h"
 #include "alloc_counter.h"
 
 #include <atomic>
@@ -21,7 +22,7 @@ class Busy : public engine::Component {
  public:
   float phase = 0.0f;
   void OnUpdate() override {
-    phase += engine::Time::DeltaTime();
+    phase += GetWorld().GetTime().DeltaTime();
     GetTransform().SetLocalPosition({phase, 0.0f, 0.0f});
   }
   void OnFixedStep() override { phase += 0.0f; }
@@ -37,10 +38,11 @@ class Busy : public engine::Component {
     StartRoutine(Loop());
   }
 };
-PP_REGISTER_COMPONENT(Busy) { t.Method("Tick", &Busy::Tick); }
+PP_COMPONENT_TYPE(Busy) { t.Method("Tick", &Busy::Tick); }
 
 void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
-  engine::World w;
+  HeadlessWorld w;
+  w.Types().Add<Busy>("Busy");
   for (int i = 0; i < 200; ++i) {
     auto* o = w.CreateObject("o" + std::to_string(i));
     o->AddComponent<Busy>();
@@ -64,13 +66,13 @@ void BM_Instantiate200ObjectTemplate(benchmark::State& state) {
     children += R"({"name":"c)" + std::to_string(i) + R"(","position":[1,2,3],"components":[{"type":"MeshRenderer","fields":{"Mesh":"sphere","Color":[1,0,0,1]}}]})";
   }
   const std::string text = R"({"name":"root","children":[)" + children + "]}";
+  HeadlessWorld w;
   std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(text, "bench.json", nullptr, error);
+  auto tpl = engine::ObjectTemplate::Parse(text, "bench.json", w.Types(), nullptr, error);
   if (!tpl) {
     state.SkipWithError(error.c_str());
     return;
   }
-  engine::World w;
   for (auto _ : state) {
     engine::GameObject* root = tpl->Instantiate(w);
     benchmark::DoNotOptimize(root);
@@ -84,4 +86,3 @@ BENCHMARK(BM_Instantiate200ObjectTemplate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "headless_world.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@
 #include <vector>
 
 #include "analytics/analytics.h"
-#include "app/auto_player.h"
+#include "auto_player.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"
@@ -130,18 +131,16 @@ class HeadlessGame {
  public:
   explicit HeadlessGame(const std::filesystem::path& assets, uint64_t seed = 1) {
     engine::Random::InitState(seed);
-    engine::SetPrefs(&m_Prefs);
-    m_World = std::make_unique<engine::World>();
+    m_World = std::make_unique<HeadlessWorld>();
     m_World->Resources().SetRoot(assets);
     InstallGameSubsystems(*m_World);
     m_Loaded = m_World->LoadSceneNow("Game");
-    if (m_Loaded) (void)Varnox::Analytics::Instance();
+    if (m_Loaded) (void)Varnox::Analytics::Instance(*m_World);
     m_Player = std::make_unique<AutoPlayer>(*m_World);
   }
   ~HeadlessGame() {
     m_Player.reset();
     m_World.reset();
-    engine::SetPrefs(nullptr);
   }
 
   [[nodiscard]] bool Loaded() const { return m_Loaded; }
@@ -168,8 +167,7 @@ class HeadlessGame {
   [[nodiscard]] int Failed() const { return m_Failed; }
 
  private:
-  engine::PrefsStore m_Prefs;
-  std::unique_ptr<engine::World> m_World;
+  std::unique_ptr<HeadlessWorld> m_World;
   std::unique_ptr<AutoPlayer> m_Player;
   bool m_Loaded = false;
   GameState m_Last = GameState::MainMenu;
@@ -271,4 +269,3 @@ BENCHMARK(BM_PlayStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Un
 
 }  // namespace
 
-BENCHMARK_MAIN();

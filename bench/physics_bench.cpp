@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -29,7 +30,7 @@ class ContactCounter : public engine::Component {
 };
 
 struct Level {
-  engine::World world;
+  HeadlessWorld world;
   engine::PhysicsWorld& physics = world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   std::vector<engine::Transform*> carriers;
   std::vector<engine::Rigidbody*> dynamics;
@@ -139,4 +140,3 @@ BENCHMARK(PhysicsQueries)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "analytics/analytics.h"
-#include "app/auto_player.h"
+#include "auto_player.h"
 #include "engine/core/random.h"
-#include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"
 #include "engine/services/prefs_store.h"
 #include "game/game_manager.h"
 #include "game/game_setup.h"
+#include "headless_world.h"
 #include "shared/game_state.h"
 
 // The game thread's allocations only: the writer thread allocates by design (it encodes the file).
@@ -93,17 +93,16 @@ void PlayPayouts(benchmark::State& state, bool waitForDisk) {
     TempFolder data;
     engine::Random::InitState(1);
     engine::PrefsStore prefs(data.Path() / "prefs.json");
-    engine::SetPrefs(&prefs);
     {
-      engine::World world;
+      HeadlessWorld world;
+      world.Services().prefs = &prefs;
       world.Resources().SetRoot(AssetsDir());
       InstallGameSubsystems(world);
       if (!world.LoadSceneNow("Game")) {
         state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
-        engine::SetPrefs(nullptr);
         return;
       }
-      (void)Varnox::Analytics::Instance();
+      (void)Varnox::Analytics::Instance(world);
       AutoPlayer player(world);
       bool paid = false;
       int passed = 0;
@@ -130,7 +129,6 @@ void PlayPayouts(benchmark::State& state, bool waitForDisk) {
       }
     }
     prefs.Save();
-    engine::SetPrefs(nullptr);
   }
   state.counters["payout_frames"] = static_cast<double>(payoutFrames) / static_cast<double>(state.iterations());
   state.counters["p50_ms"] = Percentile(costs, 0.50) * 1e3;
@@ -183,5 +181,3 @@ void BM_StoreSaveInBackground(benchmark::State& state) {
 BENCHMARK(BM_StoreSaveInBackground)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

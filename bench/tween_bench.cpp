@@ -144,4 +144,3 @@ BENCHMARK(BM_CreateAndFinish)->Arg(1000)->Arg(64000);
 
 }  // namespace
 
-BENCHMARK_MAIN();

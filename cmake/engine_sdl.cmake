@@ -10,10 +10,11 @@ file(GLOB ENGINE_SDL_SOURCES CONFIGURE_DEPENDS
 list(APPEND ENGINE_SDL_SOURCES ${PP_ENGINE_SDL_EXTRA_SOURCES})
 
 add_library(engine_sdl STATIC ${ENGINE_SDL_SOURCES})
+pp_engine_internals(engine_sdl)
 target_link_libraries(engine_sdl
-  PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,engine_core>" SDL2::SDL2
+  PUBLIC engine_core SDL2::SDL2
   PRIVATE PkgConfig::GLES PkgConfig::STB PkgConfig::IMGUI pp_imgui_backends)
-target_compile_options(engine_sdl PRIVATE ${PP_WARNINGS})
+pp_warnings(engine_sdl)
 
 # Sound is synthesised in code and mixed on SDL's own audio device, so SDL_mixer is not used.
 

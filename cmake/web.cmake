@@ -5,7 +5,6 @@
 #     rest of the build is the same);
 #   * header-only Debian libraries are read through the prefix's links to them; fmt is used
 #     header-only (its packaged CMake config refuses a 32-bit target);
-#   * whole-archive linking gets wasm-ld's flags (CMake 3.25 has none for Emscripten);
 #   * emscripten 3.1.6's libc++ 13 lacks <coroutine>: web/compat supplies it;
 #   * catch blocks only run with -fexceptions, and the JSON loaders rely on catching.
 # The page, its loader and the packaged assets are set up at the end (pp_web_app).
@@ -18,11 +17,6 @@ endif()
 # The toolchain searches only the emscripten sysroot and these folders, so the host's own
 # x86-64 libraries can never be picked up by mistake.
 list(APPEND CMAKE_FIND_ROOT_PATH "${PP_WASM_PREFIX}")
-
-set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
-set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-set(CMAKE_C_LINK_LIBRARY_USING_WHOLE_ARCHIVE ${CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE})
-set(CMAKE_C_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 include_directories(BEFORE SYSTEM ${PP_ROOT}/web/compat)
 # -sUSE_SDL=0 keeps emscripten's own SDL 1 headers off the include path (and its ports, which

@@ -10,16 +10,19 @@
 #include "config/config.h"
 #include "engine/services/remote_config.h"
 #include "fuzz_check.h"
+#include "headless_world.h"
 
 namespace {
 using fuzz::Check;
 
+// The service in a headless table bound to the game for the whole run, as the app has it.
 engine::FileRemoteConfig& Service() {
   static engine::FileRemoteConfig* service = [] {
-    auto owned = std::make_unique<engine::FileRemoteConfig>("fuzz/remote_config.json");
-    engine::FileRemoteConfig* raw = owned.get();
-    engine::SetRemoteConfigService(std::move(owned));
-    return raw;
+    static HeadlessTable services;
+    static engine::FileRemoteConfig file("fuzz/remote_config.json");
+    file.NotifyTo(services.Table().remoteConfigLoaded);
+    services.Table().remoteConfig = &file;
+    return &file;
   }();
   return *service;
 }

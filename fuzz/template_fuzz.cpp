@@ -11,23 +11,21 @@
 #include "engine/scene/world.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
-#include "engine/services/prefs_store.h"
 #include "fuzz_check.h"
 #include "game/game_setup.h"
+#include "headless_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzz::Check;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::LogCapture log;
-  engine::PrefsStore prefs;  // memory only: nothing reaches the disk
-  engine::SetPrefs(&prefs);
   {
-    engine::World world;
+    HeadlessWorld world;  // memory-only preferences: nothing reaches the disk
     // Nested templates resolve against an empty folder: they fail cleanly as missing files.
     world.Resources().SetRoot(std::filesystem::temp_directory_path() / "pp_template_fuzz_empty");
     InstallGameSubsystems(world);
     std::string error;
-    auto tpl = engine::ObjectTemplate::Parse(text, "fuzz.json", &world.Resources(), error);
+    auto tpl = engine::ObjectTemplate::Parse(text, "fuzz.json", world.Types(), &world.Resources(), error);
     if (!tpl) {
       Check(error.rfind("fuzz.json: ", 0) == 0, "a refusal does not name the file");
     } else if (tpl->IsScene()) {
@@ -37,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);
   }
-  engine::SetPrefs(nullptr);
   return 0;
 }

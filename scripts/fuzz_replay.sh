@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
 cd "$root"
-cmake --preset fuzz -B "$build" >/dev/null
+cmake --preset fuzz -B "$build" -DPP_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" --target fuzz_all -j "${FUZZ_JOBS:-4}"
 
 if [ $# -gt 0 ]; then

@@ -14,7 +14,8 @@ summary=()
 run_suite() {  # preset
   local preset=$1
   echo "== configure and build: $preset"
-  cmake --preset "$preset" >/dev/null
+  # CI's builds fail on any compiler warning.
+  cmake --preset "$preset" -DPP_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== tests: $preset"
   local log

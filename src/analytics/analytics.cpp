@@ -9,9 +9,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/social.h"
 #include "engine/time/time.h"
-#include "game/game_manager.h"
-#include "game/level.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 namespace Varnox {
 namespace {
@@ -20,9 +18,9 @@ engine::EventParams LevelText(int level) { return engine::EventParams().SetStrin
 
 }  // namespace
 
-Analytics* Analytics::Instance() {
+Analytics* Analytics::Instance(engine::World& world) {
   if (!m_Instance) {
-    engine::GameObject* obj = engine::World::Current().CreateObject("Analytics");
+    engine::GameObject* obj = world.CreateObject("Analytics");
     obj->AddComponent<Analytics>();  // its OnCreate registers it
   }
   return m_Instance;
@@ -50,7 +48,7 @@ void Analytics::OnApplicationPause(bool paused) {
 }
 
 void Analytics::StartSocialService() {
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) {
     social.ActivateApp();
     return;
@@ -67,23 +65,23 @@ void Analytics::StartSocialService() {
 }
 
 void Analytics::SetInit() {
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) social.ActivateApp();
 }
 
 void Analytics::SendStartLevel() {
   const int level = Registry::CurrentLevelNo();
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) social.LogAppEvent("StartLevel", std::nullopt, LevelText(level));
-  engine::GetAnalyticsService().LevelStarted(level, nullptr);
-  m_LevelStartTime = static_cast<float>(engine::Time::GameTime());
+  GetWorld().Services().analytics->LevelStarted(level, nullptr);
+  m_LevelStartTime = static_cast<float>(GetWorld().GetTime().GameTime());
   if (m_RetryLevelCounter > 0) SendRetryLevelEvent(m_RetryLevelCounter);
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-level: {}", "StartLevel", level);
 }
 
 void Analytics::SendRetryLevelEvent(int retryLevel) {
   const int level = Registry::CurrentLevelNo();
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) {
     social.LogAppEvent("RetryLevel", static_cast<float>(retryLevel),
                        engine::EventParams().SetInt("Level", level).SetInt("RetryCount", retryLevel));
@@ -93,10 +91,10 @@ void Analytics::SendRetryLevelEvent(int retryLevel) {
 
 void Analytics::SendPassLevel() {
   const int level = Registry::CurrentLevelNo();
-  const float duration = static_cast<float>(engine::Time::GameTime()) - m_LevelStartTime;
-  engine::SocialService& social = engine::GetSocialService();
+  const float duration = static_cast<float>(GetWorld().GetTime().GameTime()) - m_LevelStartTime;
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) social.LogAppEvent("PassLevel", duration, LevelText(level));
-  engine::GetAnalyticsService().LevelCompleted(
+  GetWorld().Services().analytics->LevelCompleted(
       level, engine::EventParams().SetDouble("Duration", static_cast<double>(duration)));
   m_RetryLevelCounter = 0;
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-level-duration: {} - {}", "PassLevel", level, duration);
@@ -104,22 +102,18 @@ void Analytics::SendPassLevel() {
 
 void Analytics::SendFailLevel() {
   const int level = Registry::CurrentLevelNo();
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) social.LogAppEvent("FailLevel", std::nullopt, LevelText(level));
-  engine::GetAnalyticsService().LevelFailed(level, nullptr);
+  GetWorld().Services().analytics->LevelFailed(level, nullptr);
   if (m_RetryLevelCounter < INT32_MAX) ++m_RetryLevelCounter;
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-level: {}", "FailLevel", level);
 }
 
-int Analytics::CurrentStageIndex() {
-  const GameManager* manager = GameManager::Instance();
-  const ::Level* level = manager ? manager->CurrentLevel.Get() : nullptr;
-  return level ? level->CurrentStageIndex : -1;
-}
+int Analytics::CurrentStageIndex() { return StageIndexSource ? StageIndexSource() : -1; }
 
 void Analytics::SendStageEvent(const char* eventName, int stageNumber) {
   const std::string levelStage = std::to_string(Registry::CurrentLevelNo()) + "-" + std::to_string(stageNumber);
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized())
     social.LogAppEvent(eventName, std::nullopt, engine::EventParams().SetString("LevelStage", levelStage));
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-levelStage: {}", eventName, levelStage);
@@ -130,16 +124,16 @@ void Analytics::SendPassStage(int stageIndex) { SendStageEvent("PassStage", stag
 void Analytics::SendFailStage() { SendStageEvent("FailStage", CurrentStageIndex() + 1); }
 
 void Analytics::SendTestName() {
-  engine::SocialService& social = engine::GetSocialService();
+  engine::SocialService& social = *GetWorld().Services().social;
   if (!social.IsInitialized()) return;
   const auto& testName = Config::Instance().GetTestName();
   if (!testName || testName->empty()) return;
   social.LogAppEvent("RemoteConfigTestName", std::nullopt, engine::EventParams().SetString("TestName", *testName));
-  engine::GetAnalyticsService().Custom("RemoteConfigTestName", Registry::CurrentLevelNo(),
+  GetWorld().Services().analytics->Custom("RemoteConfigTestName", Registry::CurrentLevelNo(),
                                        engine::EventParams().SetString("TestName", *testName));
   if (m_DebugEnabled) engine::Log::Info("Analytics.SendTestName");
 }
 
-PP_REGISTER_COMPONENT(Analytics) {}
+PP_COMPONENT_TYPE(Analytics) {}
 
 }  // namespace Varnox

@@ -2,7 +2,7 @@
 // The analytics sender: reports level starts, passes, failures and retries to the analytics
 // service and the social-network service, and brings the social service up at start and on every
 // return to the foreground. It lives on an object of its own ("Analytics") that survives scene
-// loads, created by the first use of Instance().
+// loads, created by the first use of Instance(world).
 //
 // Events (the social one only while the social service reports itself initialised):
 //   SendStartLevel   social "StartLevel" {"Level": level as text}; analytics level started;
@@ -18,6 +18,7 @@
 // The level is the stored current level number at the moment of sending; durations are seconds
 // of game time (they run slower while time is slowed).
 #include <cstdint>
+#include <functional>
 
 #include "engine/scene/component.h"
 
@@ -25,8 +26,8 @@ namespace Varnox {
 
 class Analytics : public engine::Component {
  public:
-  // The registered sender; creates the "Analytics" object first when there is none.
-  [[nodiscard]] static Analytics* Instance();
+  // The registered sender; creates the "Analytics" object in `world` first when there is none.
+  [[nodiscard]] static Analytics* Instance(engine::World& world);
 
   void Init() {}
   void SendStartLevel();
@@ -44,7 +45,9 @@ class Analytics : public engine::Component {
   void OnApplicationPause(bool paused) override;
 
   [[nodiscard]] int32_t RetryLevelCounter() const { return m_RetryLevelCounter; }
-  [[nodiscard]] float LevelStartTime() const { return m_LevelStartTime; }
+  // The live level's 0-based stage index for the stage reports (-1 without one): the game manager,
+  // which owns the current level, installs it while it lives.
+  static inline std::function<int()> StageIndexSource;
   // When on, every send also writes a diagnostic info line. Off unless a developer switches it on.
   [[nodiscard]] bool DebugEnabled() const { return m_DebugEnabled; }
   void SetDebugEnabled(bool enabled) { m_DebugEnabled = enabled; }
@@ -64,5 +67,6 @@ class Analytics : public engine::Component {
   bool m_DebugEnabled = false;
   float m_LevelStartTime = 0.0f;  // game-clock seconds of the last level start
 };
+PP_COMPONENT_TYPE(Analytics);
 
 }  // namespace Varnox

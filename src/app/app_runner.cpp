@@ -8,23 +8,28 @@
 
 #include "app_window.h"
 #include "asset_location.h"
-#include "frame_driver.h"
-#include "input_record.h"
+#include "config/config.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"
-#include "engine/services/analytics.h"
+#include "engine/serial/type_registry.h"
 #include "engine/services/data_dir.h"
+#include "engine/services/event_log_services.h"
+#include "engine/services/headless_services.h"
 #include "engine/services/prefs_store.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/social.h"
 #include "engine/services/trace.h"
+#include "frame_driver.h"
 #include "game/game_manager.h"
 #include "game/game_setup.h"
+#include "game/game_types.h"
 #include "game/level_checker.h"
-#include "game/registry.h"
-#include "config/config.h"
+#include "headless_world.h"
+#include "input_record.h"
+#include "shared/game_services.h"
+#include "shared/registry.h"
 
 namespace {
 
@@ -92,8 +97,8 @@ void RunHeadless(engine::World& world, const CommandLine& cl, FrameDriver& drive
   }
 }
 
-// One run of the game: the services, the store, the World and the loop driver, from the command
-// line to the summary. Kept on the heap, since in the browser the run outlives RunApp.
+// One run of the game: the services table and its backends, the World and the loop driver, from
+// the command line to the summary. Kept on the heap, since in the browser the run outlives RunApp.
 class AppSession {
  public:
   explicit AppSession(const CommandLine& cl) : m_Cl(cl) {}
@@ -101,8 +106,13 @@ class AppSession {
   AppSession& operator=(const AppSession&) = delete;
   ~AppSession() { TearDown(); }
 
-  // Installs the services and loads the boot scene. 0 when the game can run, else the exit code.
+  // Fills the services table and loads the boot scene. 0 when the game can run, else the exit code.
   int Start() {
+    engine::Services& table = m_Services.Table();
+    if (!RegisterAllTypes(m_Services.Types())) {
+      std::fprintf(stderr, "piggyback: cannot start: two component types share a name (see the errors above)\n");
+      return 1;
+    }
     m_DataDir = m_Cl.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(m_Cl.dataDir);
     const std::filesystem::path assets = AssetsFolder(m_Cl, ProgramFolder(m_Cl.program));
     const bool replaying = !m_Cl.replayFile.empty();
@@ -130,21 +140,27 @@ class AppSession {
       m_Prefs.emplace(engine::PrefsFilePath(m_DataDir));
     }
     header.save = m_Prefs->Values();
-    engine::SetPrefs(&*m_Prefs);
+    table.prefs = &*m_Prefs;
+    m_Bound.emplace(table);
     if (m_Cl.level) {
       // The level number alone chooses the template: a recurring draw left in the save must not.
       Registry::SetCurrentLevelNo(*m_Cl.level);
       Registry::SetExtendedLevelLastIndex(0);
     }
-    m_ServicesInstalled = true;
-    engine::InstallEventLogServices(m_DataDir);
-    if (!m_Cl.traceFile.empty() && !engine::Trace::Open(m_Cl.traceFile)) return 2;
+    m_EventLog.emplace(m_DataDir);
+    m_EventLog->analytics.TraceTo(table.trace);
+    m_EventLog->social.TraceTo(table.trace);
+    table.analytics = &m_EventLog->analytics;
+    table.social = &m_EventLog->social;
+    if (!m_Cl.traceFile.empty() && !m_Services.Trace().Open(m_Cl.traceFile)) return 2;
     // The configuration is read before the game scene exists, so the level catalogue can use it.
     (void)Varnox::Config::Instance();
-    engine::SetRemoteConfigService(std::make_unique<engine::FileRemoteConfig>(RemoteConfigPath(m_Cl, m_DataDir)));
-    engine::RemoteConfigService()->Reload();
+    m_RemoteConfig = std::make_unique<engine::FileRemoteConfig>(RemoteConfigPath(m_Cl, m_DataDir));
+    m_RemoteConfig->NotifyTo(table.remoteConfigLoaded);
+    table.remoteConfig = m_RemoteConfig.get();
+    m_RemoteConfig->Reload();
 
-    m_World.emplace();
+    m_World.emplace(table);
     m_World->Resources().SetRoot(assets);
     m_World->GetInput().screen = {m_Cl.width, m_Cl.height, 326.0f};
     InstallGameSubsystems(*m_World);
@@ -177,33 +193,44 @@ class AppSession {
   [[nodiscard]] engine::PrefsStore& Prefs() { return *m_Prefs; }
 
  private:
+  // The World goes first, then the table's entries go back to the headless backends before the
+  // app's own ones go (the event log is flushed as it goes).
   void TearDown() {
     m_Driver.reset();
     m_World.reset();
-    if (!m_ServicesInstalled) return;
-    m_ServicesInstalled = false;
-    engine::SetAnalyticsService(nullptr);
-    engine::SetSocialService(nullptr);
-    engine::SetRemoteConfigService(nullptr);
-    engine::Trace::Close();
-    engine::SetPrefs(nullptr);
+    m_Bound.reset();
+    engine::Services& table = m_Services.Table();
+    table.remoteConfig = nullptr;
+    m_RemoteConfig.reset();
+    table.analytics = &m_Services.Analytics();
+    table.social = &m_Services.Social();
+    m_EventLog.reset();
+    m_Services.Trace().Close();
+    table.prefs = &m_Services.Prefs();
+    m_Prefs.reset();
     engine::Log::SetEcho(false);
   }
 
   const CommandLine m_Cl;  // a copy: the browser's frames run after main() has returned
+  engine::HeadlessServices m_Services;  // the table; the app points entries at its own backends
   std::filesystem::path m_DataDir;
   uint64_t m_Seed = 0;
   std::optional<engine::PrefsStore> m_Prefs;
+  std::optional<engine::EventLogServices> m_EventLog;
+  std::unique_ptr<engine::FileRemoteConfig> m_RemoteConfig;
+  std::optional<ScopedGameServices> m_Bound;
   std::optional<engine::World> m_World;
   std::optional<FrameDriver> m_Driver;
   std::chrono::steady_clock::time_point m_Start;
-  bool m_ServicesInstalled = false;
 };
 
 }  // namespace
 
 int RunApp(const CommandLine& cl) {
-  if (cl.checkLevels) return RunLevelCheck(AssetsFolder(cl, ProgramFolder(cl.program)));
+  if (cl.checkLevels) {
+    HeadlessTable services;  // every component type, no device
+    return RunLevelCheck(services.Table(), AssetsFolder(cl, ProgramFolder(cl.program)));
+  }
   engine::Log::SetEcho(true);
   if (cl.hasWindowProbe) return CanOpenWindow() ? 0 : 1;
   auto session = std::make_unique<AppSession>(cl);

@@ -10,8 +10,6 @@
 #include "frame_driver.h"
 
 #if PP_HAVE_SDL
-#include <SDL.h>
-
 #include "debug_window.h"
 #include "engine/platform/sdl/frame_loop.h"
 #include "engine/platform/sdl/imgui_layer.h"
@@ -33,41 +31,11 @@
 
 #include "engine/platform/web/browser_haptics.h"
 #include "engine/platform/web/browser_page.h"
-#include "game/registry.h"
 #include "gameplay/player_controller.h"
+#include "shared/registry.h"
 #endif
 
 namespace {
-
-// Scripted pointer events (the built-in player, a replay) go through SDL's own event queue, so a
-// scripted run in a window exercises the same input path as a mouse: window coordinates, y down.
-// Scripts place events in drawable pixels, which are window coordinates times the pixel ratio
-// on a high-density screen (a browser's devicePixelRatio).
-void PushThroughSdl(engine::InputState& input, const engine::SdlPlatform& platform) {
-  const glm::ivec2 window = platform.WindowSize();
-  const glm::vec2 scale = glm::vec2(platform.DrawableSize()) / glm::max(glm::vec2(window), glm::vec2(1.0f));
-  for (const engine::PointerEvent& e : input.TakeQueued()) {
-    SDL_Event ev{};
-    const int x = static_cast<int>(e.position.x / scale.x);
-    const int y = window.y - 1 - static_cast<int>(e.position.y / scale.y);
-    if (e.type == engine::PointerEvent::Type::Move) {
-      ev.type = SDL_MOUSEMOTION;
-      ev.motion.windowID = SDL_GetWindowID(platform.Window());
-      ev.motion.x = x;
-      ev.motion.y = y;
-      ev.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      ev.type = e.type == engine::PointerEvent::Type::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      ev.button.windowID = SDL_GetWindowID(platform.Window());
-      ev.button.button = SDL_BUTTON_LEFT;
-      ev.button.state = e.type == engine::PointerEvent::Type::Down ? SDL_PRESSED : SDL_RELEASED;
-      ev.button.clicks = 1;
-      ev.button.x = x;
-      ev.button.y = y;
-    }
-    SDL_PushEvent(&ev);
-  }
-}
 
 // The windowed game, one frame per call, so that either a loop or the browser can drive it.
 class WindowedGame {
@@ -95,11 +63,17 @@ class WindowedGame {
       return false;
     }
     m_Opened = true;
-    auto audio = std::make_unique<engine::SdlAudioService>();
-    audio->Init();
-    engine::SetAudioService(std::move(audio));
-    engine::SetHapticsService(MakeHaptics());
-    engine::SetAppSettingsService(std::make_unique<engine::SdlAppSettings>(m_Platform));
+    // The window's backends replace the headless ones in the table until the window closes.
+    engine::Services& table = m_World.Services();
+    m_Headless = {table.audio, table.haptics, table.appSettings};
+    m_Audio = std::make_unique<engine::SdlAudioService>();
+    m_Audio->Init();
+    m_Audio->CopySettingsFrom(*table.audio);
+    m_Haptics = MakeHaptics();
+    m_AppSettings = std::make_unique<engine::SdlAppSettings>(m_Platform);
+    table.audio = m_Audio.get();
+    table.haptics = m_Haptics.get();
+    table.appSettings = m_AppSettings.get();
     GameManager::SetScreenSizeHandler([this](int w, int h) { m_Platform.SetWindowSize(w, h); });
     KeepSavesInThePage();
 
@@ -114,7 +88,8 @@ class WindowedGame {
   // of the command line holds.
   bool Frame() {
     m_Driver.BeforeStep();
-    PushThroughSdl(m_World.GetInput(), m_Platform);
+    // Scripted pointer events (the built-in player, a replay) take the mouse's path.
+    m_Platform.PushPointerEvents(m_World.GetInput().TakeQueued());
     const engine::PumpResult r = m_Platform.PumpEvents(m_World.GetInput());
     if (r.quit) return false;
     if (r.enteredBackground) EnterBackground(m_World, m_Prefs);
@@ -144,9 +119,14 @@ class WindowedGame {
     ForgetThePage();
     m_ImGui.Shutdown();
     m_Renderer.Shutdown();
-    engine::SetAudioService(nullptr);
-    engine::SetHapticsService(nullptr);
-    engine::SetAppSettingsService(nullptr);
+    engine::Services& table = m_World.Services();
+    m_Headless.audio->CopySettingsFrom(*table.audio);
+    table.audio = m_Headless.audio;
+    table.haptics = m_Headless.haptics;
+    table.appSettings = m_Headless.appSettings;
+    m_Audio.reset();
+    m_Haptics.reset();
+    m_AppSettings.reset();
     m_Platform.Shutdown();
     return m_ExitCode;
   }
@@ -166,6 +146,14 @@ class WindowedGame {
   engine::GlRenderer m_Renderer;
   engine::ImGuiLayer m_ImGui;
   DebugWindow m_Debug;
+  std::unique_ptr<engine::SdlAudioService> m_Audio;
+  std::unique_ptr<engine::HapticsService> m_Haptics;
+  std::unique_ptr<engine::SdlAppSettings> m_AppSettings;
+  struct {
+    engine::AudioService* audio = nullptr;
+    engine::HapticsService* haptics = nullptr;
+    engine::AppSettingsService* appSettings = nullptr;
+  } m_Headless;  // the table's entries before the window opened
   bool m_Opened = false;
   int m_ExitCode = 0;
 };
@@ -221,14 +209,7 @@ void WindowedGame::FrameShown(int64_t) {}
 
 }  // namespace
 
-bool CanOpenWindow() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  const bool ok = w != nullptr;
-  if (w) SDL_DestroyWindow(w);
-  SDL_Quit();
-  return ok;
-}
+bool CanOpenWindow() { return engine::SdlPlatform::CanOpenWindow(); }
 
 int RunWindowed(engine::World& world, const CommandLine& cl, FrameDriver& driver, engine::PrefsStore& prefs,
                 std::function<int(int)> finish) {

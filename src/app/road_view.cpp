@@ -5,6 +5,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
+#include "gameplay/ground_check.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"

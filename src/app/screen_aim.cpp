@@ -42,7 +42,7 @@ glm::vec2 ScreenAim::Next(glm::vec2 markerOnScreen, glm::vec2 targetOnScreen) {
 }
 
 std::optional<glm::vec2> ScreenAim::OnScreen(engine::World& world, const glm::vec3& point) {
-  const engine::Camera* cam = engine::Camera::MainCamera();
+  const engine::Camera* cam = engine::Camera::MainCamera(world);
   const auto& screen = world.GetInput().screen;
   if (!cam || screen.width <= 0 || screen.height <= 0) return std::nullopt;
   const glm::vec3 p = cam->WorldToScreenPoint(point, screen.width, screen.height);

@@ -9,6 +9,9 @@
 #include "config/config_text.h"
 #include "config/level_number_list.h"
 #include "engine/core/log.h"
+#include "engine/core/parse_int.h"
+#include "engine/scene/services.h"
+#include "shared/game_services.h"
 
 namespace Varnox {
 namespace {
@@ -59,16 +62,16 @@ bool FailOrder(std::string_view place, std::string_view message, std::string_vie
 // One item of a level order, white space already removed.
 bool ParseOrderItem(const std::string& item, std::string_view data, std::string_view place, LevelNumberList& list) {
   if (item.find('-') == std::string::npos) {
-    const auto number = ParseInt32(item);
+    const auto number = engine::ParseInt32(item);
     if (!number) return FailOrder(place, "Config ParseLevel SingleNumber Parse Error with data: ", data);
     list.Add(*number);
     return true;
   }
   const auto parts = SplitKeepEmpty(item, '-');
   if (parts.size() != 2) return FailOrder(place, "Config ParseLevel MultiNumber Length Error with data: ", data);
-  const auto first = ParseInt32(RemoveWhitespace(parts[0]));
+  const auto first = engine::ParseInt32(RemoveWhitespace(parts[0]));
   if (!first) return FailOrder(place, "Config ParseLevel MultiNumber FirstNumber Parse Error with data: ", data);
-  const auto second = ParseInt32(RemoveWhitespace(parts[1]));
+  const auto second = engine::ParseInt32(RemoveWhitespace(parts[1]));
   if (!second) return FailOrder(place, "Config ParseLevel MultiNumber SecondNumber Parse Error with data: ", data);
   // A range past the cap counts as a malformed range: the order is refused like any other.
   if (!list.AddRange(*first, *second))
@@ -83,7 +86,13 @@ Config& Config::Instance() {
   return instance;
 }
 
-Config::Config() : Config(&engine::RemoteConfigService, engine::RemoteConfig::OnConfigLoaded()) {}
+Config::Config()
+    : Config(
+          [] {
+            engine::Services* services = GameServicesOrNull();
+            return services ? services->remoteConfig : nullptr;
+          },
+          GameRemoteConfigLoaded()) {}
 
 Config::Config(std::function<engine::RemoteConfig*()> service, engine::RemoteConfigLoadedEvent& loaded)
     : m_Service(std::move(service)), m_Loaded(loaded) {

@@ -35,10 +35,11 @@ class Config {
   // The service's default for string keys; a result equal to it means "not supplied".
   static constexpr std::string_view InvalidString = "_Invalid_";
 
-  // The game's one reader, created on first use; it reads the process-wide service.
+  // The game's one reader, created on first use; it reads the remote configuration of the game's
+  // services table (GameServices) and re-reads whenever it has loaded.
   [[nodiscard]] static Config& Instance();
 
-  // Registers for the loaded notification and reads at once when a service is installed. The game
+  // Registers for the loaded notification and reads at once when a service is present. The game
   // uses Instance(); tests build their own readers over a service lookup and event of their choice.
   Config();
   Config(std::function<engine::RemoteConfig*()> service, engine::RemoteConfigLoadedEvent& loaded);

@@ -1,6 +1,6 @@
 #pragma once
-// Text helpers shared by the configuration readers: white-space removal, the integer parse and
-// UTF-8 aware first/last character handling. Texts are UTF-8; bytes that are not valid UTF-8 are
+// Text helpers shared by the configuration readers: white-space removal and UTF-8 aware
+// first/last character handling (the integer parse is engine::ParseInt32). Texts are UTF-8; bytes that are not valid UTF-8 are
 // treated as single characters and never as white space.
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +18,6 @@ namespace Varnox {
 
 // `input` without any character of the Unicode white-space class.
 [[nodiscard]] std::string RemoveWhitespace(std::string_view input);
-
-// The standard integer parse of configuration texts: blanks (space, tab, line breaks, vertical tab,
-// form feed) tolerated at both ends, an optional "+" or "-", decimal digits, and nothing else; the
-// value must fit in 32 bits.
-[[nodiscard]] std::optional<int32_t> ParseInt32(std::string_view text);
 
 // Splits at every `separator`, keeping empty pieces ("1,,2" gives "1", "", "2"; "" gives "").
 [[nodiscard]] std::vector<std::string_view> SplitKeepEmpty(std::string_view text, char separator);

@@ -5,6 +5,7 @@
 #include "config/config_text.h"
 #include "config/level_number_list.h"
 #include "engine/core/log.h"
+#include "engine/core/parse_int.h"
 
 namespace Varnox {
 namespace {
@@ -27,16 +28,16 @@ bool Fail(std::string_view message, std::string_view data) {
 bool ParseLevelItem(std::string_view piece, std::string_view data, LevelNumberList& list) {
   const std::string text = RemoveWhitespace(piece);
   if (text.find('-') == std::string::npos) {
-    const auto number = ParseInt32(text);
+    const auto number = engine::ParseInt32(text);
     if (!number) return Fail("ParseLevel SingleNumber Parse Error with data: ", data);
     list.Add(*number);
     return true;
   }
   const auto parts = SplitKeepEmpty(piece, '-');
   if (parts.size() != 2) return Fail("ParseLevel MultiNumber Length Error with data: ", data);
-  const auto first = ParseInt32(parts[0]);
+  const auto first = engine::ParseInt32(parts[0]);
   if (!first) return Fail("ParseLevel MultiNumber FirstNumber Parse Error with data: ", data);
-  const auto second = ParseInt32(parts[1]);
+  const auto second = engine::ParseInt32(parts[1]);
   if (!second) return Fail("ParseLevel MultiNumber SecondNumber Parse Error with data: ", data);
   if (*first > *second) return Fail("ParseLevel First Number Greater with data: ", data);
   // A range past the cap counts as a malformed range.
@@ -133,7 +134,7 @@ std::optional<EqualityData<int32_t>> LevelFilterConfig::ParseEqualityInt(std::st
     Fail(kLogicCharacterError, data);
     return std::nullopt;
   }
-  const auto number = ParseInt32(data.substr(1, data.size() - 2));
+  const auto number = engine::ParseInt32(data.substr(1, data.size() - 2));
   if (!number) {
     Fail("ParseEqualityInt Number Parse Error with data: ", data);
     return std::nullopt;
@@ -153,6 +154,6 @@ EqualityType LevelFilterConfig::GetEqualityType(char character) {
 
 std::string LevelFilterConfig::RemoveWhitespace(std::string_view input) { return Varnox::RemoveWhitespace(input); }
 
-bool LevelFilterConfig::TryParseNumber(std::string_view numberText) { return ParseInt32(numberText).has_value(); }
+bool LevelFilterConfig::TryParseNumber(std::string_view numberText) { return engine::ParseInt32(numberText).has_value(); }
 
 }  // namespace Varnox

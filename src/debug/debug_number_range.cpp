@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "debug/debug_options_customization.h"
+#include "shared/debug_options_customization.h"
 
 DebugNumberLimits ResolveNumberLimits(std::string_view displayName, double declaredMin, double declaredMax,
                                       double typeMin, double typeMax) {

@@ -2,9 +2,11 @@
 
 #include "debug/debug_panel.h"
 #include "engine/core/log.h"
+#include "engine/scene/services.h"
 #include "engine/services/remote_config.h"
 #include "game/game_manager.h"
-#include "game/registry.h"
+#include "shared/game_services.h"
+#include "shared/registry.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ void DebugOptions::Restart() {
 void DebugOptions::SetResolutionPreset(::ResolutionPreset preset) { GameManager::SetResolutionPreset(preset); }
 
 void DebugOptions::ReloadRemoteConfig() {
-  engine::RemoteConfig* service = engine::RemoteConfigService();
+  engine::RemoteConfig* service = GameServices().remoteConfig;
   if (!service) {
     engine::Log::Error("Debug option ReloadRemoteConfig: no remote configuration service is installed");
     return;

@@ -16,7 +16,7 @@ void AudioManager::PlaySuccessSound() {
   source->Play();
 }
 
-PP_REGISTER_COMPONENT(AudioManager) {
+PP_COMPONENT_TYPE(AudioManager) {
   t.Field("SuccessSound", &AudioManager::SuccessSound);
   t.Method("PlaySuccessSound", &AudioManager::PlaySuccessSound);
 }

@@ -30,3 +30,4 @@ class AudioManager : public engine::Component {
  private:
   static inline AudioManager* m_Instance = nullptr;
 };
+PP_COMPONENT_TYPE(AudioManager);

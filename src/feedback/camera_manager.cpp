@@ -69,7 +69,7 @@ int CameraManager::ChangeCamera(CameraType cameraType, glm::vec3 position, glm::
 void CameraManager::ScheduleReturn(CameraType revertCamera, float delay) {
   if (delay <= 0.0f) return;
   // A one-shot timer in game time, bound to no owner: it outlives later switches.
-  engine::World::Current().Tweens().To([] { return 0.0f; }, [](float) {}, 1.0f, delay, {.ease = engine::Ease::Linear})
+  GetWorld().Tweens().To([] { return 0.0f; }, [](float) {}, 1.0f, delay, {.ease = engine::Ease::Linear})
       .OnComplete([revertCamera] {
         if (CameraManager* m = CameraManager::Instance()) m->ChangeCamera(revertCamera);
       });
@@ -159,11 +159,11 @@ void CameraManager::SetMainDamping(glm::vec3 damping) {
 
 engine::Tween CamrigExtensions::DOFieldOfView(engine::VirtualCamera& virtualCam, float endValue, float duration) {
   engine::VirtualCamera* cam = &virtualCam;
-  return engine::World::Current().Tweens().To([cam] { return cam->FieldOfView; }, [cam](float v) { cam->FieldOfView = v; },
-                                               endValue, duration, {.target = cam});
+  return virtualCam.GetWorld().Tweens().To([cam] { return cam->FieldOfView; }, [cam](float v) { cam->FieldOfView = v; },
+                                          endValue, duration, {.target = cam});
 }
 
-PP_REGISTER_COMPONENT(CameraManager) {
+PP_COMPONENT_TYPE(CameraManager) {
   t.Field("UICamera", &CameraManager::UICamera);
   t.Field("MainCamera", &CameraManager::MainCamera);
   t.Field("VirtualCameras", &CameraManager::VirtualCameras);

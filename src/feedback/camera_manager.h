@@ -50,8 +50,6 @@ class CameraManager : public engine::Component {
   // call it every frame with the framing that holds.
   void SetMainFraming(MainFraming framing);
   [[nodiscard]] MainFraming CurrentMainFraming() const { return m_Framing; }
-  [[nodiscard]] engine::VirtualCamera* CurrentVirtualCamera() const { return m_CurrentVirtualCamera.Get(); }
-  [[nodiscard]] int CurrentCameraPriority() const { return m_CurrentCameraPriority; }
 
   void OnCreate() override;
   void OnStart() override;
@@ -79,6 +77,7 @@ class CameraManager : public engine::Component {
   float m_Pitch = 0.0f;     // degrees added to its tilt
   std::optional<glm::quat> m_BaseRotation;
 };
+PP_COMPONENT_TYPE(CameraManager);
 
 // A tween of a virtual camera's lens field of view.
 struct CamrigExtensions {

@@ -20,7 +20,7 @@ engine::Routine ConfettiManager::ConfettiRoutine() {
   for (size_t i = 0; i < Confettis.size(); ++i) {
     if (engine::GameObject* confetti = Confettis[i].Get()) {
       confetti->SetActive(true);
-      VibrationManager::Instance()->VibrateConfetti();
+      VibrationManager::Instance(GetWorld())->VibrateConfetti();
     }
     co_await engine::Seconds{kBurstInterval};
   }
@@ -32,7 +32,7 @@ void ConfettiManager::ResetConfettis() {
     if (engine::GameObject* obj = confetti.Get()) obj->SetActive(false);
 }
 
-PP_REGISTER_COMPONENT(ConfettiManager) {
+PP_COMPONENT_TYPE(ConfettiManager) {
   t.Field("Confettis", &ConfettiManager::Confettis);
   t.Method("StartConfetti", &ConfettiManager::StartConfetti);
   t.Method("ResetConfettis", &ConfettiManager::ResetConfettis);

@@ -47,3 +47,4 @@ class ConfettiManager : public engine::Component {
 
   static inline ConfettiManager* m_Instance = nullptr;
 };
+PP_COMPONENT_TYPE(ConfettiManager);

@@ -35,4 +35,4 @@ void LevelPassedCelebration::OnLevelLoaded() {
   if (ConfettiManager* confetti = ConfettiManager::Instance()) confetti->ResetConfettis();
 }
 
-PP_REGISTER_COMPONENT(LevelPassedCelebration) {}
+PP_COMPONENT_TYPE(LevelPassedCelebration) {}

@@ -22,3 +22,4 @@ class LevelPassedCelebration : public engine::Component {
 
   engine::Ref<GameManager> m_GameManager;
 };
+PP_COMPONENT_TYPE(LevelPassedCelebration);

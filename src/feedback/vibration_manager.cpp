@@ -4,13 +4,13 @@
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/services/trace.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 using engine::HapticPreset;
 
-VibrationManager* VibrationManager::Instance() {
+VibrationManager* VibrationManager::Instance(engine::World& world) {
   if (!m_instance) {
-    engine::GameObject* obj = engine::World::Current().CreateObject("VibrationManager");
+    engine::GameObject* obj = world.CreateObject("VibrationManager");
     obj->AddComponent<VibrationManager>();  // its OnCreate registers it
   }
   return m_instance;
@@ -31,9 +31,9 @@ void VibrationManager::OnDestroy() {
 
 void VibrationManager::Play(const char* moment, HapticPreset preset) {
   if (!Registry::VibrationEnabled()) return;
-  engine::GetHapticsService().Play(preset);
-  if (engine::Trace::IsOpen())
-    engine::Trace::Event("haptic", {{"moment", moment}, {"preset", engine::ToString(preset)}});
+  const engine::Services& services = GetWorld().Services();
+  services.haptics->Play(preset);
+  if (services.trace->IsOpen()) services.trace->Event("haptic", {{"moment", moment}, {"preset", engine::ToString(preset)}});
   if (m_DebugEnabled) engine::Log::Infof("{}-{}", moment, engine::ToString(preset));
 }
 
@@ -49,7 +49,7 @@ void VibrationManager::HapticCollectHeart() { Play("HapticCollectHeart", HapticP
 void VibrationManager::HapticDestroyHeart() { Play("HapticDestroyHeart", HapticPreset::HeavyImpact); }
 void VibrationManager::HapticSlap() { Play("HapticSlap", HapticPreset::RigidImpact); }
 
-PP_REGISTER_COMPONENT(VibrationManager) {
+PP_COMPONENT_TYPE(VibrationManager) {
   t.Method("VibrateSteps", &VibrationManager::VibrateSteps);
   t.Method("VibrateConfetti", &VibrationManager::VibrateConfetti);
   t.Method("VibrateCollectCoin", &VibrationManager::VibrateCollectCoin);

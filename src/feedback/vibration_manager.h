@@ -13,14 +13,15 @@
 //
 // Every preset played is traced as {"ev":"haptic","moment":"VibrateThrow","preset":"SoftImpact"}.
 // The manager lives on an object of its own ("VibrationManager") that survives scene loads,
-// created by the first use of Instance(); callers always go through Instance().
+// created by the first use of Instance(world); callers always go through Instance.
 #include "engine/scene/component.h"
 #include "engine/services/haptics.h"
 
 class VibrationManager : public engine::Component {
  public:
-  // The registered manager; creates the "VibrationManager" object first when there is none.
-  [[nodiscard]] static VibrationManager* Instance();
+  // The registered manager; creates the "VibrationManager" object in `world` first when there is
+  // none.
+  [[nodiscard]] static VibrationManager* Instance(engine::World& world);
 
   void VibrateSteps();
   void VibrateConfetti();
@@ -47,3 +48,4 @@ class VibrationManager : public engine::Component {
   static inline VibrationManager* m_instance = nullptr;
   bool m_DebugEnabled = false;
 };
+PP_COMPONENT_TYPE(VibrationManager);

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "analytics/analytics.h"
-#include "debug/debug_options_customization.h"
 #include "engine/core/composite_format.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -17,7 +16,9 @@
 #include "engine/services/trace.h"
 #include "game/level.h"
 #include "game/level_info.h"
-#include "game/registry.h"
+#include "shared/debug_options_customization.h"
+#include "shared/game_services.h"
+#include "shared/registry.h"
 #include "util/extensions.h"
 
 namespace {
@@ -32,10 +33,16 @@ constexpr const char* kGameOverMethod = "GameOver";
 
 void GameManager::OnCreate() {
   m_Instance = this;
-  MainCamera = engine::Camera::MainCamera();
+  Varnox::Analytics::StageIndexSource = [] {
+    const GameManager* gm = GameManager::Instance();
+    const ::Level* level = gm ? gm->CurrentLevel.Get() : nullptr;
+    return level ? level->CurrentStageIndex : -1;
+  };
+  MainCamera = engine::Camera::MainCamera(GetWorld());
   SetGameState(::GameState::MainMenu);
-  engine::GetAppSettingsService().SetTargetFrameRate(kTargetFrameRate);
-  engine::GetAppSettingsService().SetTouchesAsMouse(true);
+  engine::AppSettingsService& appSettings = *GetWorld().Services().appSettings;
+  appSettings.SetTargetFrameRate(kTargetFrameRate);
+  appSettings.SetTouchesAsMouse(true);
   // The balance in memory is the stored one from the start: a payout before any level could
   // load must add to what the player has, never overwrite it.
   Registry::CheckStoredValues();
@@ -53,7 +60,9 @@ void GameManager::OnUpdate() {
 }
 
 void GameManager::OnDestroy() {
-  if (m_Instance == this) m_Instance = nullptr;
+  if (m_Instance != this) return;
+  m_Instance = nullptr;
+  Varnox::Analytics::StageIndexSource = nullptr;
 }
 
 int GameManager::ReadLevelCount() const {
@@ -70,11 +79,11 @@ int GameManager::ReadLevelCount() const {
 
 void GameManager::SetGameState(::GameState state) {
   m_GameState = state;
-  if (engine::Trace::IsOpen()) engine::Trace::Event("state", {{"state", ToString(state)}});
+  if (engine::Trace& trace = *GetWorld().Services().trace; trace.IsOpen()) trace.Event("state", {{"state", ToString(state)}});
   switch (state) {
-    case ::GameState::GameOver: Varnox::Analytics::Instance()->SendFailLevel(); break;
-    case ::GameState::LevelPassed: Varnox::Analytics::Instance()->SendPassLevel(); break;
-    case ::GameState::Playing: Varnox::Analytics::Instance()->SendStartLevel(); break;
+    case ::GameState::GameOver: Varnox::Analytics::Instance(GetWorld())->SendFailLevel(); break;
+    case ::GameState::LevelPassed: Varnox::Analytics::Instance(GetWorld())->SendPassLevel(); break;
+    case ::GameState::Playing: Varnox::Analytics::Instance(GetWorld())->SendStartLevel(); break;
     case ::GameState::MainMenu:
     case ::GameState::Loading: break;
   }
@@ -164,7 +173,7 @@ void GameManager::UpdateCoins(int coins, bool updateRegistry) {
     Registry::SetCoinCount(coins);
     Registry::Save();
   }
-  engine::Trace::Event("coins", {{"balance", CoinCount}});
+  GetWorld().Services().trace->Event("coins", {{"balance", CoinCount}});
   if (OnCoinUpdated.HasSubscribers()) OnCoinUpdated.Invoke();
 }
 
@@ -191,7 +200,7 @@ void GameManager::SetResolution(int width, int height) {
   if (m_ScreenSizeHandler) {
     m_ScreenSizeHandler(width, height);
   } else {
-    engine::GetAppSettingsService().SetScreenSize(width, height, true);
+    GameServices().appSettings->SetScreenSize(width, height, true);
   }
 }
 
@@ -297,7 +306,7 @@ std::shared_ptr<const engine::ObjectTemplate> GameManager::FindLevelTemplate(con
     engine::Log::Error(m_GoToError);
     return nullptr;
   }
-  if (std::string problem = ::Level::CheckTemplate(*loaded); !problem.empty()) {
+  if (std::string problem = ::Level::CheckTemplate(GetWorld().Types(), *loaded); !problem.empty()) {
     engine::Log::Error(problem);
     m_GoToError = std::move(problem);
     return nullptr;
@@ -340,8 +349,8 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
   SetLevelLoadError("");
   // FindLevelTemplate accepts only templates whose root carries a Level.
   CurrentLevel = root->GetComponent<::Level>();
-  if (engine::Trace::IsOpen())
-    engine::Trace::Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});
+  if (engine::Trace& trace = *GetWorld().Services().trace; trace.IsOpen())
+    trace.Event("level_loaded", {{"level", levelNumber}, {"template", path}, {"index", index}});
   CoinCount = Registry::CoinCount();
   if (::Level* level = CurrentLevel.Get()) {
     level->SourceTemplate = levelTemplate;
@@ -354,17 +363,13 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
 
 // ---- registration ----
 
-struct GameManagerFields {
-  static void Define(engine::TypeBuilder<GameManager>& t) {
-    t.Field("GameplayStyles", &GameManager::GameplayStyles);
-    t.Field("LevelInfo", &GameManager::LevelInfo);
-    t.Field("LoopAllLevels", &GameManager::m_LoopAllLevels);
-    t.Field("LoopStartLevel", &GameManager::m_LoopStartLevel);
-    t.Method("ProgressGame", &GameManager::ProgressGame);
-    t.Method("GameOver", &GameManager::GameOver);
-    t.Method("GameOverAfterASecond", &GameManager::GameOverAfterASecond);
-    t.Method("Restart", &GameManager::Restart);
-  }
-};
-
-PP_REGISTER_COMPONENT(GameManager) { GameManagerFields::Define(t); }
+PP_COMPONENT_TYPE(GameManager) {
+  t.Field("GameplayStyles", &GameManager::GameplayStyles);
+  t.Field("LevelInfo", &GameManager::LevelInfo);
+  t.Field("LoopAllLevels", &GameManager::m_LoopAllLevels);
+  t.Field("LoopStartLevel", &GameManager::m_LoopStartLevel);
+  t.Method("ProgressGame", &GameManager::ProgressGame);
+  t.Method("GameOver", &GameManager::GameOver);
+  t.Method("GameOverAfterASecond", &GameManager::GameOverAfterASecond);
+  t.Method("Restart", &GameManager::Restart);
+}

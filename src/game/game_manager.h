@@ -127,7 +127,7 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  friend struct GameManagerFields;
+  friend PP_COMPONENT_TYPE(GameManager);
   engine::Routine RestartRoutine();
   void DestroyCurrentLevel();
   void RefillRecurringLevels();
@@ -164,3 +164,4 @@ class GameManager : public engine::Component {
   std::string m_GoToError;               // why the last GoTo failed
   std::string m_LevelLoadError;
 };
+PP_COMPONENT_TYPE(GameManager);

@@ -5,7 +5,7 @@
 #include "engine/serial/type_registry.h"
 
 void Intro::OnStart() {
-  Varnox::Analytics::Instance()->Init();
+  Varnox::Analytics::Instance(GetWorld())->Init();
   StartRoutine(LoadGame());
 }
 
@@ -14,4 +14,4 @@ engine::Routine Intro::LoadGame() {
   GetWorld().LoadScene(GameScene);
 }
 
-PP_REGISTER_COMPONENT(Intro) {}
+PP_COMPONENT_TYPE(Intro) {}

@@ -14,3 +14,4 @@ class Intro : public engine::Component {
  private:
   engine::Routine LoadGame();
 };
+PP_COMPONENT_TYPE(Intro);

@@ -6,9 +6,9 @@
 #include "engine/serial/type_registry.h"
 #include "gameplay/npc_controller.h"
 
-std::string Level::CheckTemplate(const engine::ObjectTemplate& tpl) {
-  const engine::TypeInfo& levelType = engine::TypeRegistry::Get().ForType(typeid(Level));
-  const engine::TypeInfo& carrierType = engine::TypeRegistry::Get().ForType(typeid(NPCController));
+std::string Level::CheckTemplate(engine::TypeRegistry& types, const engine::ObjectTemplate& tpl) {
+  const engine::TypeInfo& levelType = types.ForType(typeid(Level));
+  const engine::TypeInfo& carrierType = types.ForType(typeid(NPCController));
   std::string problem;
   int carriers = 0;
   bool root = true;
@@ -33,13 +33,9 @@ void Level::OnCreate() {
   m_Stages.assign(stages.begin(), stages.end());
 }
 
-struct LevelFields {
-  static void Define(engine::TypeBuilder<Level>& t) {
-    t.Field("StartPoint", &Level::m_StartPoint);
-    t.Field("Stairs", &Level::Stairs);
-  }
-};
+PP_COMPONENT_TYPE(Level) {
+  t.Field("StartPoint", &Level::m_StartPoint);
+  t.Field("Stairs", &Level::Stairs);
+}
 
-PP_REGISTER_COMPONENT(Level) { LevelFields::Define(t); }
-
-PP_REGISTER_COMPONENT(Stage) {}
+PP_COMPONENT_TYPE(Stage) {}

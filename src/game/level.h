@@ -22,9 +22,11 @@
 namespace engine {
 class GameObject;
 class ObjectTemplate;
+class TypeRegistry;
 }  // namespace engine
 
 class Stage : public engine::Component {};
+PP_COMPONENT_TYPE(Stage);
 
 class Level : public engine::Component {
  public:
@@ -33,7 +35,7 @@ class Level : public engine::Component {
 
   // "" when `tpl` can be a level; otherwise one sentence naming the file, the JSON path and the
   // problem (or the limit passed).
-  [[nodiscard]] static std::string CheckTemplate(const engine::ObjectTemplate& tpl);
+  [[nodiscard]] static std::string CheckTemplate(engine::TypeRegistry& types, const engine::ObjectTemplate& tpl);
 
   // The template this instance was made from; set by GameManager::GoTo.
   std::shared_ptr<const engine::ObjectTemplate> SourceTemplate;
@@ -52,7 +54,8 @@ class Level : public engine::Component {
   void OnCreate() override;
 
  private:
-  friend struct LevelFields;
+  friend PP_COMPONENT_TYPE(Level);
   engine::Ref<engine::GameObject> m_StartPoint;
   std::vector<engine::Ref<Stage>> m_Stages;
 };
+PP_COMPONENT_TYPE(Level);

@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
@@ -20,6 +20,7 @@
 #include "game/level.h"
 #include "game/level_info.h"
 #include "game/level_reach.h"
+#include "gameplay/ground_check.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/throw_reach.h"
@@ -185,7 +186,7 @@ class LevelCheck {
     // line onto the quickest carrier must come down short of it.
     float fastest = 0.0f;
     for (NPCController* npc : All<NPCController>(m_Root)) fastest = std::max(fastest, npc->m_Speed);
-    const float gravity = engine::Physics::Gravity().y;
+    const float gravity = engine::PhysicsWorld::Of(m_Root.GetWorld()).Gravity().y;
     const float reach = ThrowReach::kMaxAhead + 1.0f + fastest * ThrowReach::FlightSeconds(ThrowReach::kMaxAhead, gravity);
     if (stairsZ - m_FinishZ < reach)
       Add(m_Paths.Of(*stairsStart),
@@ -232,7 +233,7 @@ class LevelCheck {
     LevelLayout layout;
     layout.startPoint = m_Start;
     layout.finishZ = m_FinishZ;
-    layout.gravity = engine::Physics::Gravity().y;
+    layout.gravity = engine::PhysicsWorld::Of(m_Root.GetWorld()).Gravity().y;
     const auto walkers = All<NPCController>(m_Root);
     for (NPCController* npc : walkers)
       layout.walkers.push_back({npc->GetTransform().Position(), npc->GetTransform().Forward() * npc->m_Speed});
@@ -295,16 +296,16 @@ class LevelCheck {
 
 }  // namespace
 
-std::vector<LevelProblem> CheckLevel(engine::ResourceStore& store, const std::string& path) {
+std::vector<LevelProblem> CheckLevel(engine::Services& services, engine::ResourceStore& store, const std::string& path) {
   const std::string file = store.Resolve(path).string();
   std::string error;
   const auto text = store.ReadText(path, &error);
   if (!text) return {{file, "/", "cannot be read: " + error}};
   engine::LogCapture log;
-  const auto level = engine::ObjectTemplate::Parse(*text, file, &store, error);
+  const auto level = engine::ObjectTemplate::Parse(*text, file, *services.types, &store, error);
   if (!level) return {FromMessage(file, error)};
   if (level->IsScene()) return {{file, "/", "a scene, not an object template: it cannot be a level"}};
-  engine::World world;
+  engine::World world(services);
   world.Resources().SetRoot(store.Root());
   InstallGameSubsystems(world);
   engine::GameObject* root = level->Instantiate(world);
@@ -319,7 +320,9 @@ std::vector<LevelProblem> CheckLevel(engine::ResourceStore& store, const std::st
   return out;
 }
 
-std::vector<LevelProblem> CheckLevels(engine::ResourceStore& store, int* levelsChecked) {
+std::vector<LevelProblem> CheckLevels(engine::Services& services, const std::filesystem::path& root, int* levelsChecked) {
+  engine::ResourceStore store(*services.types);
+  store.SetRoot(root);
   if (levelsChecked) *levelsChecked = 0;
   std::optional<LevelInfo> info;
   std::vector<LevelProblem> out;
@@ -333,17 +336,15 @@ std::vector<LevelProblem> CheckLevels(engine::ResourceStore& store, int* levelsC
     }
   }
   for (int n = 1; n <= info->LevelCount; ++n) {
-    for (LevelProblem& p : CheckLevel(store, GameManager::LevelPath(n))) out.push_back(std::move(p));
+    for (LevelProblem& p : CheckLevel(services, store, GameManager::LevelPath(n))) out.push_back(std::move(p));
     if (levelsChecked) *levelsChecked = n;
   }
   return out;
 }
 
-int RunLevelCheck(const std::filesystem::path& assetsRoot) {
-  engine::ResourceStore store;
-  store.SetRoot(assetsRoot);
+int RunLevelCheck(engine::Services& services, const std::filesystem::path& assetsRoot) {
   int checked = 0;
-  const auto problems = CheckLevels(store, &checked);
+  const auto problems = CheckLevels(services, assetsRoot, &checked);
   for (const LevelProblem& p : problems) std::printf("%s\n", p.Text().c_str());
   if (problems.empty()) {
     std::printf("check-levels: %d levels under %s: no problems\n", checked, assetsRoot.string().c_str());

@@ -14,6 +14,7 @@
 
 namespace engine {
 class ResourceStore;
+struct Services;
 }
 
 struct LevelProblem {
@@ -27,9 +28,12 @@ struct LevelProblem {
 inline constexpr int kLevelStairCount = 9;
 inline constexpr float kKillVolumeClearance = 0.2f;
 
-// Every level of the catalogue (LevelInfo) under the store's root, in order.
-[[nodiscard]] std::vector<LevelProblem> CheckLevels(engine::ResourceStore& store, int* levelsChecked = nullptr);
-// One level template, by its asset path ("Levels/Level004").
-[[nodiscard]] std::vector<LevelProblem> CheckLevel(engine::ResourceStore& store, const std::string& path);
+// Every level of the catalogue (LevelInfo) under the asset folder `root`, in order. Each level is
+// built in a World of its own over `services`, whose types must hold every component type.
+[[nodiscard]] std::vector<LevelProblem> CheckLevels(engine::Services& services, const std::filesystem::path& root,
+                                                    int* levelsChecked = nullptr);
+// One level template of `store`, by its asset path ("Levels/Level004").
+[[nodiscard]] std::vector<LevelProblem> CheckLevel(engine::Services& services, engine::ResourceStore& store,
+                                                   const std::string& path);
 // The command: prints every problem and a summary to standard output; 0 when there is none.
-int RunLevelCheck(const std::filesystem::path& assetsRoot);
+int RunLevelCheck(engine::Services& services, const std::filesystem::path& assetsRoot);

@@ -3,8 +3,6 @@
 #include "engine/anim/animator.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_emitter.h"
-#include "engine/physics/collision.h"
-#include "engine/physics/physics.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/services/audio.h"
@@ -14,8 +12,6 @@
 #include "game/level.h"
 #include "gameplay/player_controller.h"
 #include "shared/constants.h"
-#include "shared/game_state.h"
-#include "shared/tags.h"
 
 void AnimationEventHandler::OnStart() { m_Animator = Object().GetComponentInChildren<engine::Animator>(true); }
 
@@ -45,57 +41,14 @@ void AnimationEventHandler::Stair(int index, float multiplier) {
       stair->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
       for (auto* r : rs) r->Material = m_StairsMat;
     }
-  if (VibrationManager* vm = VibrationManager::Instance()) vm->VibrateSteps();
+  if (VibrationManager* vm = VibrationManager::Instance(GetWorld())) vm->VibrateSteps();
   // Each stair ticks a little higher than the one below.
-  engine::GetAudioService().PlaySound(engine::Sounds::Step, 0.8f, 1.0f + 0.08f * static_cast<float>(index));
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Step, 0.8f, 1.0f + 0.08f * static_cast<float>(index));
   if (PlayerController* p = PlayerController::Instance()) p->m_Multiplier = multiplier;
-  engine::Trace::Event("stair", {{"index", index}, {"multiplier", multiplier}});
+  GetWorld().Services().trace->Event("stair", {{"index", index}, {"multiplier", multiplier}});
 }
 
-void PlayerManager::OnStart() {
-  m_PlayerAnimator = Object().GetComponentInChildren<engine::Animator>(true);
-  if (GameManager* gm = GameManager::Instance()) {
-    gm->GameStateChanged.Add([this](GameState s) { StartAnimation(s); }, this);
-    m_Subscribed = true;
-  }
-}
-
-void PlayerManager::OnDisable() {
-  if (!m_Subscribed) return;
-  if (GameManager* gm = GameManager::Instance()) gm->GameStateChanged.RemoveOwner(this);
-  m_Subscribed = false;
-}
-
-void PlayerManager::StartAnimation(GameState state) {
-  if (state != GameState::Playing) return;
-  if (engine::Animator* a = m_PlayerAnimator.Get()) {
-    // A level reset right before play (the next level, a restart) has already played "Idle"; its
-    // pending "Restart" would take her back there from the ride "Start" begins, for the whole level.
-    a->ResetTrigger(Constants::Restart);
-    a->SetTrigger(Constants::Start);
-  }
-}
-
-void PlayerManager::FixPositions() {
-  if (PlayerController* p = PlayerController::Instance()) p->FixPositions();
-}
-
-void PlayerManager::OnCollisionEnter(engine::Collision& collision) {
-  PlayerController* p = Object().GetComponent<PlayerController>();
-  if (!p || !collision.gameObject) return;
-  const bool landed = collision.gameObject->CompareTag(Tags::Stuckable);
-  p->OnBodyCollision(*collision.gameObject);
-  if (landed) Invoke("FixPositions", 0.55f);
-}
-
-void CameraPosition::OnUpdate() {
-  engine::Transform* parent = GetTransform().Parent();
-  if (!parent) return;
-  const glm::vec3 p = parent->Position();
-  GetTransform().SetPosition({p.x * 0.5f, p.y + 1.0f, p.z});
-}
-
-PP_REGISTER_COMPONENT(AnimationEventHandler) {
+PP_COMPONENT_TYPE(AnimationEventHandler) {
   t.Field("m_LeftHandParticle", &AnimationEventHandler::m_LeftHandParticle);
   t.Field("m_RightHandParticle", &AnimationEventHandler::m_RightHandParticle);
   t.Field("m_StairsMat", &AnimationEventHandler::m_StairsMat);
@@ -113,5 +66,3 @@ PP_REGISTER_COMPONENT(AnimationEventHandler) {
   t.Method("StairColorChangex8", &AnimationEventHandler::StairColorChangex8);
   t.Method("StairColorChangex10", &AnimationEventHandler::StairColorChangex10);
 }
-PP_REGISTER_COMPONENT(PlayerManager) { t.Method("FixPositions", &PlayerManager::FixPositions); }
-PP_REGISTER_COMPONENT(CameraPosition) {}

@@ -38,26 +38,4 @@ class AnimationEventHandler : public engine::Component {
   void Burst(engine::GameObject* holder);
   engine::Ref<engine::Animator> m_Animator;
 };
-
-// Receives the collisions of the player's body (the landing) and starts the rider's animation
-// when play begins.
-enum class GameState;
-class PlayerManager : public engine::Component {
- public:
-  void StartAnimation(GameState state);
-  void FixPositions();
-  void OnStart() override;
-  void OnDisable() override;
-  void OnCollisionEnter(engine::Collision& collision) override;
-
- private:
-  engine::Ref<engine::Animator> m_PlayerAnimator;
-  bool m_Subscribed = false;
-};
-
-// A follow point for the cameras: under the player, it keeps her height and progress but only
-// half of her sideways offset.
-class CameraPosition : public engine::Component {
- public:
-  void OnUpdate() override;
-};
+PP_COMPONENT_TYPE(AnimationEventHandler);

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/text_mesh.h"
 #include "engine/serial/type_registry.h"
+#include "engine/scene/world.h"
 #include "engine/time/time.h"
 #include "gameplay/player_controller.h"
 
@@ -30,7 +31,7 @@ void MoneyDangerCue::OnUpdate() {
     return;
   }
   m_Showing = true;
-  m_Phase += engine::Time::UnscaledDeltaTime() * PulsesPerSecond;
+  m_Phase += GetWorld().GetTime().UnscaledDeltaTime() * PulsesPerSecond;
   m_Phase -= std::floor(m_Phase);
   // 0 at the start of each pulse, 1 at its peak: the first frame of the loss is already red.
   const float pulse = 0.5f - 0.5f * std::cos(6.2831853f * m_Phase);
@@ -38,7 +39,7 @@ void MoneyDangerCue::OnUpdate() {
   text->FontSize = m_FontSize * (1.0f + PulseSize * pulse);
 }
 
-PP_REGISTER_COMPONENT(MoneyDangerCue) {
+PP_COMPONENT_TYPE(MoneyDangerCue) {
   t.Field("DangerColor", &MoneyDangerCue::DangerColor);
   t.Field("PulsesPerSecond", &MoneyDangerCue::PulsesPerSecond);
   t.Field("PulseSize", &MoneyDangerCue::PulseSize);

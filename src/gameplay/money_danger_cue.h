@@ -22,3 +22,4 @@ class MoneyDangerCue : public engine::Component {
   float m_Phase = 0.0f;     // pulses since the loss began
   bool m_Showing = false;
 };
+PP_COMPONENT_TYPE(MoneyDangerCue);

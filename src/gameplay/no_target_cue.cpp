@@ -44,7 +44,7 @@ void NoTargetCue::Show() {
       AddPart(world, t, "box", {0.75f, 0.02f, 0.12f}, 45.0f, Color),
       AddPart(world, t, "box", {0.75f, 0.02f, 0.12f}, -45.0f, Color),
   };
-  engine::GetAudioService().PlaySound(engine::Sounds::Click, 0.5f);
+  GetWorld().Services().audio->PlaySound(engine::Sounds::Click, 0.5f);
   // One tween drives the whole cue: it shrinks to 60 % and fades out, then goes.
   engine::Ref<engine::GameObject> ref = cue;
   auto progress = std::make_shared<float>(0.0f);
@@ -64,7 +64,7 @@ void NoTargetCue::Show() {
       });
 }
 
-PP_REGISTER_COMPONENT(NoTargetCue) {
+PP_COMPONENT_TYPE(NoTargetCue) {
   t.Field("Color", &NoTargetCue::Color);
   t.Field("Seconds", &NoTargetCue::Seconds);
   t.Check([](const NoTargetCue& c) -> std::string {

@@ -15,3 +15,4 @@ class NoTargetCue : public engine::Component {
   // Flashes the cue at the marker's ring (the child "Ring"; the marker itself without one).
   void Show();
 };
+PP_COMPONENT_TYPE(NoTargetCue);

@@ -34,7 +34,7 @@ void NPCController::OnUpdate() {
   if (!m_Empty) return;
   GameManager* gm = GameManager::Instance();
   engine::Transform& t = GetTransform();
-  if (gm && gm->GameState() == GameState::Playing) t.SetPosition(t.Position() + t.Forward() * (m_Speed * engine::Time::DeltaTime()));
+  if (gm && gm->GameState() == GameState::Playing) t.SetPosition(t.Position() + t.Forward() * (m_Speed * GetWorld().GetTime().DeltaTime()));
   if (t.Position().y < -5.0f) GetWorld().Destroy(&Object());
 }
 
@@ -86,26 +86,7 @@ void NPCController::OnTriggerEnter(engine::Collider& other) {
   GetWorld().Destroy(&Object());
 }
 
-void GroundCheck::OnTriggerEnter(engine::Collider& other) {
-  engine::GameObject& obj = other.Object();
-  if (!obj.CompareTag(Tags::GroundCheckNPC)) return;
-  engine::Transform* parent = obj.GetTransform().Parent();
-  if (!parent) return;
-  if (auto* npc = parent->Object().GetComponent<NPCController>()) npc->GroundFuncs();
-}
-
-void TargetCheck::OnTriggerEnter(engine::Collider& other) {
-  if (!other.Object().CompareTag(Tags::Stuckable)) return;
-  if (PlayerController* p = PlayerController::Instance()) p->SetTargetPossiblity(true, other.Object().GetComponent<NPCController>());
-}
-
-void TargetCheck::OnTriggerExit(engine::Collider& other) {
-  if (PlayerController* p = PlayerController::Instance()) p->SetTargetPossiblity(false, nullptr);
-}
-
-PP_REGISTER_COMPONENT(NPCController) {
+PP_COMPONENT_TYPE(NPCController) {
   t.Field("m_Speed", &NPCController::m_Speed);
   t.Field("m_FollowItem", &NPCController::m_FollowItem);
 }
-PP_REGISTER_COMPONENT(GroundCheck) {}
-PP_REGISTER_COMPONENT(TargetCheck) {}

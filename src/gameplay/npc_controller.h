@@ -40,16 +40,4 @@ class NPCController : public engine::Component {
   bool m_Listening = false;
   engine::Ref<engine::Animator> m_NPCAnimator;
 };
-
-// A trigger volume of a level: a carrier whose probe enters it starts to fall.
-class GroundCheck : public engine::Component {
- public:
-  void OnTriggerEnter(engine::Collider& other) override;
-};
-
-// The trigger on the aim marker: reports carriers under it to the player.
-class TargetCheck : public engine::Component {
- public:
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
-};
+PP_COMPONENT_TYPE(NPCController);

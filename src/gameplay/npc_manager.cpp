@@ -89,7 +89,7 @@ void NPCManager::DecreaseMoney() {
           })
           .OnComplete([this] {
             if (engine::Animator* a = m_NPCAnimator.Get()) a->SetBool(Constants::NPCWalk, true);
-            engine::Trace::Event("wallet_empty", {{"carrier", Object().Name()}});
+            GetWorld().Services().trace->Event("wallet_empty", {{"carrier", Object().Name()}});
             if (PlayerController* p = PlayerController::Instance()) p->StopMoney();
           });
   m_IsDecreasing = true;
@@ -129,7 +129,7 @@ void NPCManager::OnTriggerEnter(engine::Collider& other) {
   GetWorld().Destroy(&obj);
 }
 
-PP_REGISTER_COMPONENT(NPCManager) {
+PP_COMPONENT_TYPE(NPCManager) {
   t.Field("m_TotalMoney", &NPCManager::m_TotalMoney);
   t.Field("m_LayoutGroup", &NPCManager::m_LayoutGroup);
   t.Field("m_DollarSign", &NPCManager::m_DollarSign);

@@ -47,3 +47,4 @@ class NPCManager : public engine::Component {
   engine::Ref<engine::Animator> m_NPCAnimator;
   std::vector<engine::Ref<engine::MeshRenderer>> m_Renderer;
 };
+PP_COMPONENT_TYPE(NPCManager);

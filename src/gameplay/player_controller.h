@@ -64,7 +64,6 @@ class PlayerController : public engine::Component {
   // True while her own money drains because the ridden carrier's wallet is empty (from StopMoney
   // until a jump, the finish or her death).
   [[nodiscard]] bool IsLosingMoney() const { return m_LosingMoney; }
-  [[nodiscard]] bool DoesHaveChild() const { return m_DoesHaveChild; }
 
   void SetTargetPossiblity(bool isPossible, NPCController* possibleTarget);
   bool Calculation(glm::vec3 newPos);
@@ -141,3 +140,4 @@ class PlayerController : public engine::Component {
   bool m_Dead = false;        // one death per life: a second one schedules nothing
   const char* m_DeathCause = "EndingTrigger";  // for the trace: "EndingTrigger", "money" or "pit"
 };
+PP_COMPONENT_TYPE(PlayerController);

@@ -2,4 +2,4 @@
 
 #include "engine/serial/type_registry.h"
 
-PP_REGISTER_COMPONENT(GuiCollider) { t.Base<engine::Graphic>(); }
+PP_COMPONENT_TYPE(GuiCollider) { t.Base<engine::Graphic>(); }

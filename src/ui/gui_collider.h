@@ -7,3 +7,4 @@ class GuiCollider : public engine::Graphic {
  public:
   void OnPopulateMesh(const engine::UiDrawContext&, engine::UiDrawList&) const override {}
 };
+PP_COMPONENT_TYPE(GuiCollider);

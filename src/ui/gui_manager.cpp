@@ -10,9 +10,13 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_manager.h"
-#include "game/registry.h"
 #include "shared/game_state.h"
-#include "ui/game_panels.h"
+#include "shared/game_services.h"
+#include "shared/registry.h"
+#include "ui/gameover_panel.h"
+#include "ui/level_passed_panel.h"
+#include "ui/main_menu_panel.h"
+#include "ui/play_panel.h"
 #include "ui/settings_panel.h"
 
 namespace {
@@ -108,17 +112,19 @@ void GuiManager::OnSettingsCloseClicked() {
 }
 
 void GuiManager::EndGameDollar(float levelEarnedMoney) {
-  engine::Trace::Event("payout", {{"amount", levelEarnedMoney}});
+  GetWorld().Services().trace->Event("payout", {{"amount", levelEarnedMoney}});
   if (::PlayPanel* p = PlayPanel.Get()) p->DollarUITween(levelEarnedMoney);
 }
 
 float GuiManager::GetAspect() {
-  return static_cast<float>(engine::Input::ScreenHeight()) / static_cast<float>(engine::Input::ScreenWidth());
+  // A static query of the design: the screen of the game's table, not of a World.
+  const engine::InputState& input = *GameServices().input;
+  return static_cast<float>(input.ScreenHeight()) / static_cast<float>(input.ScreenWidth());
 }
 bool GuiManager::isPhoneX() { return GetAspect() > 2.15f; }
 bool GuiManager::isTallScreen() { return GetAspect() >= 2.0f; }
 
-PP_REGISTER_COMPONENT(GuiManager) {
+PP_COMPONENT_TYPE(GuiManager) {
   t.Field("LevelText", &GuiManager::LevelText);
   t.Field("MainMenuPanel", &GuiManager::MainMenuPanel);
   t.Field("LevelPassedPanel", &GuiManager::LevelPassedPanel);

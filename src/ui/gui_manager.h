@@ -56,3 +56,4 @@ class GuiManager : public engine::Component {
   static inline GuiManager* m_Instance = nullptr;
   bool m_Subscribed = false;
 };
+PP_COMPONENT_TYPE(GuiManager);

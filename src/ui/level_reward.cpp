@@ -13,9 +13,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_manager.h"
-#include "game/registry.h"
 #include "gameplay/player_controller.h"
 #include "shared/game_state.h"
+#include "shared/registry.h"
 
 std::string FormatMultiplier(float multiplier) {
   const long tenths = std::lround(static_cast<double>(multiplier) * 10.0);
@@ -64,7 +64,7 @@ void LevelReward::Count() {
   if (engine::Label* multiplier = MultiplierText.Get()) multiplier->Text = FormatMultiplier(m_Multiplier);
   engine::Ref<engine::RectTransform> badge = MultiplierBadge;
   if (engine::RectTransform* b = badge.Get()) {
-    engine::KillTweens(&b->GetTransform());
+    tweens.Kill(&b->GetTransform());
     b->GetTransform().SetLocalScale(glm::vec3(0.0f));
   }
   tweens
@@ -77,13 +77,13 @@ void LevelReward::Count() {
           {.ease = engine::Ease::OutQuad, .delay = StartDelay, .unscaled = true, .target = &m_Counted})
       .OnComplete([this, badge] {
         SetEarnedText(m_Earned);
-        engine::GetAudioService().PlaySound(engine::Sounds::Coin, 0.8f);
+        GetWorld().Services().audio->PlaySound(engine::Sounds::Coin, 0.8f);
         if (engine::RectTransform* b = badge.Get())
           engine::DOScale(b->GetTransform(), glm::vec3(1.0f), 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
       });
 }
 
-PP_REGISTER_COMPONENT(LevelReward) {
+PP_COMPONENT_TYPE(LevelReward) {
   t.Field("EarnedText", &LevelReward::EarnedText);
   t.Field("MultiplierText", &LevelReward::MultiplierText);
   t.Field("MultiplierBadge", &LevelReward::MultiplierBadge);

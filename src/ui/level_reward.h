@@ -43,6 +43,7 @@ class LevelReward : public engine::Component {
   float m_Multiplier = 1.0f;
   float m_Counted = 0.0f;  // the tweened count
 };
+PP_COMPONENT_TYPE(LevelReward);
 
 // "x1.4": a multiplier to one decimal, as the stairs show it.
 [[nodiscard]] std::string FormatMultiplier(float multiplier);

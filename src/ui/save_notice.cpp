@@ -2,8 +2,9 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/serial/type_registry.h"
+#include "engine/scene/world.h"
 #include "engine/time/time.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 void SaveNotice::OnUpdate() {
   if (!m_Shown) {
@@ -15,9 +16,9 @@ void SaveNotice::OnUpdate() {
   }
   if (m_Left <= 0.0f) return;
   // Real time: the aim's slow motion must not keep the notice up for half a minute.
-  m_Left -= engine::Time::UnscaledDeltaTime();
+  m_Left -= GetWorld().GetTime().UnscaledDeltaTime();
   if (m_Left <= 0.0f)
     if (engine::GameObject* notice = Notice.Get()) notice->SetActive(false);
 }
 
-PP_REGISTER_COMPONENT(SaveNotice) { t.Field("Notice", &SaveNotice::Notice); }
+PP_COMPONENT_TYPE(SaveNotice) { t.Field("Notice", &SaveNotice::Notice); }

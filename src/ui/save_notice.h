@@ -21,3 +21,4 @@ class SaveNotice : public engine::Component {
   bool m_Shown = false;
   float m_Left = 0.0f;  // seconds of real time the notice stays up
 };
+PP_COMPONENT_TYPE(SaveNotice);

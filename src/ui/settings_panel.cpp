@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 void SettingsPanel::InitPanel() {
   if (engine::RectTransform* box = SettingsContainer.Get()) box->GetTransform().SetLocalScale(glm::vec3(0.0f));
@@ -55,7 +55,7 @@ void SettingsPanel::Paint(engine::Image* button, engine::Label* text, bool on) c
 void SettingsPanel::SetSoundOn(bool v) {
   mSoundOn = v;
   Paint(SoundButton.Get(), SoundText.Get(), v);
-  engine::GetAudioService().SetMasterVolume(v ? 1.0f : 0.0f);
+  GetWorld().Services().audio->SetMasterVolume(v ? 1.0f : 0.0f);
   Registry::SetSoundEnabled(v);
 }
 
@@ -84,7 +84,7 @@ void SettingsPanel::PrivacyUrl() {
   const std::string address = doc["privacyPolicyUrl"].get<std::string>();
   // A web address goes to the browser as it is (OpenURL accepts only http:// and https://).
   if (address.find("://") != std::string::npos) {
-    engine::GetAppSettingsService().OpenURL(address);
+    GetWorld().Services().appSettings->OpenURL(address);
     return;
   }
   // Anything else names a page the game ships: a file in its asset folder, never outside it.
@@ -98,10 +98,10 @@ void SettingsPanel::PrivacyUrl() {
                         address.substr(0, 200));
     return;
   }
-  engine::GetAppSettingsService().OpenLocalPage(shipped);
+  GetWorld().Services().appSettings->OpenLocalPage(shipped);
 }
 
-PP_REGISTER_COMPONENT(SettingsPanel) {
+PP_COMPONENT_TYPE(SettingsPanel) {
   t.Field("SoundButton", &SettingsPanel::SoundButton);
   t.Field("VibrationButton", &SettingsPanel::VibrationButton);
   t.Field("SettingsContainer", &SettingsPanel::SettingsContainer);

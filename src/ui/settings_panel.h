@@ -51,3 +51,4 @@ class SettingsPanel : public engine::Component {
   bool mVibrationOn = true;
   bool m_Open = false;
 };
+PP_COMPONENT_TYPE(SettingsPanel);

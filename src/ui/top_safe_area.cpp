@@ -24,7 +24,7 @@ void TopSafeArea::Apply() {
   if (auto* rect = Object().GetComponent<engine::RectTransform>()) rect->AnchoredPosition.y = m_AuthoredY - Inset();
 }
 
-PP_REGISTER_COMPONENT(TopSafeArea) {
+PP_COMPONENT_TYPE(TopSafeArea) {
   t.Field("TallInset", &TopSafeArea::TallInset);
   t.Field("NotchInset", &TopSafeArea::NotchInset);
   t.Check([](const TopSafeArea& a) -> std::string {

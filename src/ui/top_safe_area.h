@@ -21,3 +21,4 @@ class TopSafeArea : public engine::Component {
   void Apply();
   float m_AuthoredY = 0.0f;  // the element's anchored y as authored for a 9:16 screen
 };
+PP_COMPONENT_TYPE(TopSafeArea);

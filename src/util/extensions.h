@@ -29,7 +29,12 @@ struct Extensions {
     const auto first = std::ranges::begin(list);
     while (n > 1) {
       const int k = engine::Random::Range(0, n);
+#pragma GCC diagnostic push
+      // GCC 12 follows this swap into the loop for a one-element list of strings, where it never
+      // runs, and reports a bound it cannot reach.
+#pragma GCC diagnostic ignored "-Warray-bounds"
       std::ranges::iter_swap(first + k, first + (n - 1));
+#pragma GCC diagnostic pop
       --n;
     }
   }

@@ -8,9 +8,10 @@
 
 #include "engine/graphics/mesh_filter.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "util/layer_helper.h"
 
@@ -69,7 +70,7 @@ ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
   const glm::vec3 dir = DirectionFromAngle(globalAngle, true);
   const glm::vec3 center = Center();
   engine::RaycastHit hit;
-  if (engine::Physics::Raycast(center, dir, ViewRadius, LayerHelper::Or(m_ObstacleLayers), hit))
+  if (engine::PhysicsWorld::Of(GetWorld()).Raycast(center, dir, ViewRadius, LayerHelper::Or(m_ObstacleLayers), hit))
     return {true, hit.point, hit.distance, globalAngle};
   return {false, center + dir * ViewRadius, ViewRadius, globalAngle};
 }
@@ -168,7 +169,7 @@ void FieldOfView::FindVisibleTargets() {
   const glm::vec3 forward = ViewTransform().Forward();
   const int obstacleMask = LayerHelper::Or(m_ObstacleLayers);
   std::vector<engine::Collider*> colliders;
-  engine::Physics::OverlapSphere(center, ViewRadius, LayerHelper::Or(m_TargetLayers), colliders);
+  engine::PhysicsWorld::Of(GetWorld()).OverlapSphere(center, ViewRadius, LayerHelper::Or(m_TargetLayers), colliders);
 
   std::vector<engine::Ref<engine::GameObject>> found;
   for (engine::Collider* collider : colliders) {
@@ -178,7 +179,7 @@ void FieldOfView::FindVisibleTargets() {
     const glm::vec3 dirTo = distance > 0.0f ? offset / distance : glm::vec3(0.0f);
     if (!(AngleDegrees(forward, dirTo) < static_cast<double>(ViewAngle) / 2.0)) continue;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(center, dirTo, distance, obstacleMask, hit)) continue;
+    if (engine::PhysicsWorld::Of(GetWorld()).Raycast(center, dirTo, distance, obstacleMask, hit)) continue;
     if (!Contains(found, engine::Ref<engine::GameObject>(&target))) found.emplace_back(&target);
   }
 
@@ -253,23 +254,19 @@ std::string CheckLayers(const char* field, const std::vector<Layer>& layers) {
 
 }  // namespace
 
-struct FieldOfViewFields {
-  static void Define(engine::TypeBuilder<FieldOfView>& t) {
-    t.Field("ViewRadius", &FieldOfView::ViewRadius);
-    t.Field("ViewAngle", &FieldOfView::ViewAngle, {.hasRange = true, .min = 0.0f, .max = 360.0f});
-    t.Field("MeshResolution", &FieldOfView::MeshResolution);
-    t.Field("EdgeResolveIterations", &FieldOfView::EdgeResolveIterations);
-    t.Field("EdgeDistanceThreshold", &FieldOfView::EdgeDistanceThreshold);
-    t.Field("ViewMeshFilter", &FieldOfView::ViewMeshFilter);
-    t.Field("ObstacleLayers", &FieldOfView::m_ObstacleLayers);
-    t.Field("TargetLayers", &FieldOfView::m_TargetLayers);
-    t.Check([](const FieldOfView& f) { return CheckLayers("ObstacleLayers", f.m_ObstacleLayers); });
-    t.Check([](const FieldOfView& f) { return CheckLayers("TargetLayers", f.m_TargetLayers); });
-    t.Method("FindVisibleTargets", &FieldOfView::FindVisibleTargets);
-    t.Method("DrawFieldOfView", &FieldOfView::DrawFieldOfView);
-  }
-};
-
-PP_REGISTER_COMPONENT(FieldOfView) { FieldOfViewFields::Define(t); }
+PP_COMPONENT_TYPE(FieldOfView) {
+  t.Field("ViewRadius", &FieldOfView::ViewRadius);
+  t.Field("ViewAngle", &FieldOfView::ViewAngle, {.hasRange = true, .min = 0.0f, .max = 360.0f});
+  t.Field("MeshResolution", &FieldOfView::MeshResolution);
+  t.Field("EdgeResolveIterations", &FieldOfView::EdgeResolveIterations);
+  t.Field("EdgeDistanceThreshold", &FieldOfView::EdgeDistanceThreshold);
+  t.Field("ViewMeshFilter", &FieldOfView::ViewMeshFilter);
+  t.Field("ObstacleLayers", &FieldOfView::m_ObstacleLayers);
+  t.Field("TargetLayers", &FieldOfView::m_TargetLayers);
+  t.Check([](const FieldOfView& f) { return CheckLayers("ObstacleLayers", f.m_ObstacleLayers); });
+  t.Check([](const FieldOfView& f) { return CheckLayers("TargetLayers", f.m_TargetLayers); });
+  t.Method("FindVisibleTargets", &FieldOfView::FindVisibleTargets);
+  t.Method("DrawFieldOfView", &FieldOfView::DrawFieldOfView);
+}
 
 }  // namespace Varnox

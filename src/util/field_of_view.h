@@ -101,7 +101,7 @@ class FieldOfView : public engine::Component {
   void OnDisable() override;
 
  private:
-  friend struct FieldOfViewFields;
+  friend PP_COMPONENT_TYPE(FieldOfView);
   [[nodiscard]] engine::Transform& ViewTransform() const;
   [[nodiscard]] int StepCount() const;
   void AddEdgePoints(const ViewCastInfo& prev, const ViewCastInfo& cast, std::vector<glm::vec3>& points);
@@ -113,5 +113,6 @@ class FieldOfView : public engine::Component {
   mutable int m_RayCount = 0;
   int m_LastRayCount = 0;
 };
+PP_COMPONENT_TYPE(FieldOfView);
 
 }  // namespace Varnox

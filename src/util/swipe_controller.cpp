@@ -1,6 +1,7 @@
 #include "util/swipe_controller.h"
 
 #include "engine/input/input.h"
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 
 namespace Varnox {
@@ -16,17 +17,17 @@ void SwipeController::OnFixedStep() {
 }
 
 void SwipeController::Step() {
-  const glm::vec3 mouse = engine::Input::MousePosition();
-  float dpi = engine::Input::Dpi();
+  const glm::vec3 mouse = GetWorld().GetInput().MousePosition();
+  float dpi = GetWorld().GetInput().Dpi();
   if (!(dpi > 0.0f)) dpi = kFallbackDpi;
   const glm::vec2 cur(mouse.x / dpi, mouse.y / dpi);
   bool down = false, hold = false, up = false;
   m_Vector = glm::vec2(0.0f);
   m_WorldVector = glm::vec3(0.0f);
-  if (engine::Input::GetMouseButtonDown(0)) {
+  if (GetWorld().GetInput().GetMouseButtonDown(0)) {
     m_PreviousMouse = {cur.x, cur.y, mouse.z};
     down = true;
-  } else if (engine::Input::GetMouseButton(0)) {
+  } else if (GetWorld().GetInput().GetMouseButton(0)) {
     hold = true;
     const float d = glm::distance(glm::vec2(m_PreviousMouse), cur);
     if (d > MoveThreshold) {
@@ -36,14 +37,14 @@ void SwipeController::Step() {
       m_PreviousMouse = {cur.x, cur.y, mouse.z};
     }
   } else {
-    up = engine::Input::GetMouseButtonUp(0);
+    up = GetWorld().GetInput().GetMouseButtonUp(0);
   }
   m_IsDown = down;
   m_IsHold = hold;
   m_IsUp = up;
 }
 
-PP_REGISTER_COMPONENT(SwipeController) {
+PP_COMPONENT_TYPE(SwipeController) {
   t.Field("MoveThreshold", &SwipeController::MoveThreshold);
   t.Field("UpdateMode", &SwipeController::UpdateMode);
 }

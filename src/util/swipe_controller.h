@@ -40,5 +40,6 @@ class SwipeController : public engine::Component {
   glm::vec3 m_WorldVector{0.0f};
   glm::vec3 m_PreviousMouse{0.0f};
 };
+PP_COMPONENT_TYPE(SwipeController);
 
 }  // namespace Varnox

@@ -1,5 +1,6 @@
 #include "util/text_animation_3d.h"
 
+#include "engine/camera/camera_brain.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/text_mesh.h"
 #include "engine/scene/game_object.h"
@@ -7,15 +8,15 @@
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/tween/transform_tweens.h"
-#include "feedback/camera_manager.h"
 
 namespace Varnox {
 namespace {
 
-[[nodiscard]] const engine::Transform* MainCameraTransform() {
-  if (const CameraManager* manager = CameraManager::Instance())
-    if (const engine::GameObject* cam = manager->MainCamera.Get()) return &cam->GetTransform();
-  if (const engine::Camera* cam = engine::Camera::MainCamera()) return &cam->GetTransform();
+// The main camera is the object that carries the camera brain (the camera manager's MainCamera);
+// without a brain, the engine's main camera.
+[[nodiscard]] const engine::Transform* MainCameraTransform(const engine::World& world) {
+  if (const engine::CameraBrain* brain = world.FindObjectOfType<engine::CameraBrain>()) return &brain->GetTransform();
+  if (const engine::Camera* cam = engine::Camera::MainCamera(world)) return &cam->GetTransform();
   return nullptr;
 }
 
@@ -24,7 +25,7 @@ namespace {
 void TextAnimation3D::OnUpdate() { UpdateRotation(); }
 
 void TextAnimation3D::UpdateRotation() {
-  const engine::Transform* cam = MainCameraTransform();
+  const engine::Transform* cam = MainCameraTransform(GetWorld());
   if (!cam) return;
   // SetForward ignores a zero direction (the camera at the text): the facing stays.
   GetTransform().SetForward(GetTransform().Position() - cam->Position());
@@ -44,7 +45,7 @@ void TextAnimation3D::Load(const std::string& text, float upMultiplier, float yM
 
 void TextAnimation3D::Clear() { GetWorld().Destroy(&Object()); }
 
-PP_REGISTER_COMPONENT(TextAnimation3D) {
+PP_COMPONENT_TYPE(TextAnimation3D) {
   t.Field("Text", &TextAnimation3D::Text);
   t.Method("Clear", &TextAnimation3D::Clear);
   t.Method("UpdateRotation", &TextAnimation3D::UpdateRotation);

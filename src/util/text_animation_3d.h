@@ -38,5 +38,6 @@ class TextAnimation3D : public engine::Component {
 
   void OnUpdate() override;
 };
+PP_COMPONENT_TYPE(TextAnimation3D);
 
 }  // namespace Varnox

@@ -2,12 +2,12 @@
 
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
-#include "game/registry.h"
+#include "shared/registry.h"
 
 namespace Varnox {
 
-TutorialManager& TutorialManager::Instance() {
-  if (!m_instance) engine::World::Current().CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+TutorialManager& TutorialManager::Instance(engine::World& world) {
+  if (!m_instance) world.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
   return *m_instance;
 }
 
@@ -30,6 +30,6 @@ void TutorialManager::OnDestroy() {
   if (m_instance == this) m_instance = nullptr;
 }
 
-PP_REGISTER_COMPONENT(TutorialManager) {}
+PP_COMPONENT_TYPE(TutorialManager) {}
 
 }  // namespace Varnox

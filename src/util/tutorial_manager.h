@@ -7,8 +7,8 @@ namespace Varnox {
 
 class TutorialManager : public engine::Component {
  public:
-  // The registered manager, created first when there is none.
-  static TutorialManager& Instance();
+  // The registered manager, created in `world` first when there is none.
+  static TutorialManager& Instance(engine::World& world);
   [[nodiscard]] bool IsTutorialActive() const;
 
   void OnCreate() override;
@@ -17,5 +17,6 @@ class TutorialManager : public engine::Component {
  private:
   static inline TutorialManager* m_instance = nullptr;
 };
+PP_COMPONENT_TYPE(TutorialManager);
 
 }  // namespace Varnox

@@ -18,7 +18,7 @@ class AnalyticsTest : public gameflow::GameFlowTest {
   GameManager& Start() {
     gameflow::WriteLevels(dir.Path(), 3);
     Launch(dir.Path());
-    EXPECT_NE(Analytics::Instance(), nullptr);
+    EXPECT_NE(Analytics::Instance(*world), nullptr);
     GameManager* gm = CreateManager();
     EXPECT_NE(gm, nullptr);
     Frames();
@@ -67,7 +67,7 @@ TEST_F(AnalyticsTest, FailTwiceThenPassReportsRetriesAndTheDuration) {
   ASSERT_NE(duration, nullptr);
   ASSERT_TRUE(std::holds_alternative<double>(*duration));
   EXPECT_EQ(std::get<double>(*duration), static_cast<double>(*s[7].value));
-  EXPECT_EQ(Analytics::Instance()->RetryLevelCounter(), 0);
+  EXPECT_EQ(Analytics::Instance(*world)->RetryLevelCounter(), 0);
 
   gm.ProgressGame();  // the next level starts without a retry report
   EXPECT_EQ(social->events.back().name, "StartLevel");
@@ -78,9 +78,9 @@ TEST_F(AnalyticsTest, DurationIsGameTimeSoSlowMotionShortensIt) {
   GameManager& gm = Start();
   gm.ProgressGame();
   const double realStart = world->GetTime().realTime;
-  engine::Time::SetTimeScale(0.15f);
+  world->GetTime().SetTimeScale(0.15f);
   Seconds(2.0f);
-  engine::Time::SetTimeScale(1.0f);
+  world->GetTime().SetTimeScale(1.0f);
   Seconds(1.0f);
   gm.ProgressGame();
   const double realTaken = world->GetTime().realTime - realStart;
@@ -92,7 +92,7 @@ TEST_F(AnalyticsTest, DurationIsGameTimeSoSlowMotionShortensIt) {
 
 TEST_F(AnalyticsTest, APassWithoutAStartReportsTheGameClockSinceStartUp) {
   Launch(dir.Path());
-  Analytics* a = Analytics::Instance();
+  Analytics* a = Analytics::Instance(*world);
   Frames(30);
   a->SendPassLevel();
   ASSERT_TRUE(social->events.back().value);
@@ -100,13 +100,13 @@ TEST_F(AnalyticsTest, APassWithoutAStartReportsTheGameClockSinceStartUp) {
 }
 
 TEST_F(AnalyticsTest, WithoutTheSocialServiceOnlyTheAnalyticsServiceHearsLevelEvents) {
-  auto* remote = new engine::FileRemoteConfig(dir.Path() / "remote_config.json");
-  auto previous = engine::SetRemoteConfigService(std::unique_ptr<engine::RemoteConfig>(remote));
-  remote->LoadText(R"({"testName": "GroupB"})");
+  engine::FileRemoteConfig remote(dir.Path() / "remote_config.json");
+  UseRemoteConfig(remote);
+  remote.LoadText(R"({"testName": "GroupB"})");
 
   social->initSucceeds = false;
   Launch(dir.Path());
-  Analytics* a = Analytics::Instance();
+  Analytics* a = Analytics::Instance(*world);
   Frames();
   ASSERT_FALSE(social->IsInitialized());
   a->SendStartLevel();
@@ -130,13 +130,13 @@ TEST_F(AnalyticsTest, WithoutTheSocialServiceOnlyTheAnalyticsServiceHearsLevelEv
   EXPECT_EQ(analytics->events[0].call, AnalyticsCall::Custom);
   EXPECT_EQ(analytics->events[0].type, "RemoteConfigTestName");
   EXPECT_EQ(analytics->events[0].params, EventParams().SetString("TestName", "GroupB"));
-  engine::SetRemoteConfigService(std::move(previous));
+  game.Services().Table().remoteConfig = nullptr;
 }
 
 TEST_F(AnalyticsTest, SocialStartUpInitialisesOnceAndActivatesOnEveryReturn) {
   social->deferInit = true;
   Launch(dir.Path());
-  Analytics* a = Analytics::Instance();
+  Analytics* a = Analytics::Instance(*world);
   EXPECT_EQ(world->Find("Analytics"), &a->Object());
   EXPECT_EQ(social->initCalls, 0) << "start-up runs before the first frame, not at creation";
   Frames();
@@ -153,15 +153,13 @@ TEST_F(AnalyticsTest, SocialStartUpInitialisesOnceAndActivatesOnEveryReturn) {
   EXPECT_EQ(social->initCalls, 2);
   EXPECT_EQ(social->activations, 2);
 
-  world.reset();  // the sender goes away while an initialisation is under way
-  auto fresh = std::make_unique<engine::RecordingSocialService>();
-  fresh->deferInit = true;
-  social = fresh.get();
-  engine::SetSocialService(std::move(fresh));
+  // A relaunch whose sender goes away while an initialisation is under way.
+  game.RestartServices();
   Launch(dir.Path());
-  ASSERT_NE(Analytics::Instance(), nullptr);
+  social->deferInit = true;
+  ASSERT_NE(Analytics::Instance(*world), nullptr);
   Frames();
-  world.reset();
+  CloseWorld();
   social->CompleteInit(true);  // the handler finds no sender and does nothing
   EXPECT_EQ(social->activations, 0);
 }
@@ -169,22 +167,22 @@ TEST_F(AnalyticsTest, SocialStartUpInitialisesOnceAndActivatesOnEveryReturn) {
 TEST_F(AnalyticsTest, ASecondSenderRemovesItselfAndTheFirstSurvivesSceneLoads) {
   Launch(dir.Path());
   world->RegisterScene("Game", [](engine::World& w) { w.CreateObject("Ground"); });
-  Analytics* first = Analytics::Instance();
+  Analytics* first = Analytics::Instance(*world);
   first->SendFailLevel();
   engine::GameObject* other = world->CreateObject("Other");
   other->AddComponent<Analytics>();
   Frames();
   EXPECT_EQ(world->Find("Other"), nullptr);
-  EXPECT_EQ(Analytics::Instance(), first);
+  EXPECT_EQ(Analytics::Instance(*world), first);
   ASSERT_TRUE(world->LoadSceneNow("Game"));
-  EXPECT_EQ(Analytics::Instance(), first);
+  EXPECT_EQ(Analytics::Instance(*world), first);
   EXPECT_EQ(first->RetryLevelCounter(), 1);
   EXPECT_EQ(social->initCalls, 1);
 }
 
 TEST_F(AnalyticsTest, StageEventsNameLevelAndStage) {
   GameManager& gm = Start();
-  Analytics* a = Analytics::Instance();
+  Analytics* a = Analytics::Instance(*world);
   gm.CurrentLevel->CurrentStageIndex = 0;
   a->SendStartStage();
   a->SendPassStage(4);
@@ -198,7 +196,7 @@ TEST_F(AnalyticsTest, StageEventsNameLevelAndStage) {
 
 TEST_F(AnalyticsTest, DiagnosticLinesOnlyWhenSwitchedOn) {
   Launch(dir.Path());
-  Analytics* a = Analytics::Instance();
+  Analytics* a = Analytics::Instance(*world);
   Frames();
   engine::LogCapture cap;
   a->SendStartLevel();

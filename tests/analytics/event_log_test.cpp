@@ -7,8 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/services/analytics.h"
-#include "engine/services/social.h"
+#include "engine/services/event_log_services.h"
 #include "engine/services/temp_dir.h"
 
 namespace {
@@ -144,11 +143,11 @@ TEST(EventLogTest, TheFileStaysWithinItsLimitsDroppingTheOldestAndCountingThem) 
   }
 }
 
-// The embedded backends: one log for both services, one record per call, flushed on uninstall.
+// The embedded backends: one log for both services, one record per call, flushed when they go.
 TEST(EventLogTest, TheEmbeddedServicesRecordEveryCallWithItsParameters) {
   testutil::TempDir dir;
-  engine::InstallEventLogServices(dir.Path());
-  engine::SocialService& social = engine::GetSocialService();
+  auto services = std::make_unique<engine::EventLogServices>(dir.Path());
+  engine::SocialService& social = services->social;
   bool completed = false;
   social.Init([&completed] { completed = true; }, nullptr);
   EXPECT_TRUE(completed);
@@ -156,12 +155,11 @@ TEST(EventLogTest, TheEmbeddedServicesRecordEveryCallWithItsParameters) {
   social.ActivateApp();
   social.LogAppEvent("PassLevel", 12.5f, engine::EventParams().SetString("Level", "3"));
   social.LogAppEvent("RetryLevel", 2.0f, engine::EventParams().SetInt("Level", 3).SetInt("RetryCount", 2));
-  engine::GetAnalyticsService().LevelStarted(3);
-  engine::GetAnalyticsService().LevelCompleted(3, engine::EventParams().SetDouble("Duration", 12.5));
-  engine::GetAnalyticsService().Custom("RemoteConfigTestName", 3, engine::EventParams().SetString("TestName", "B"));
+  services->analytics.LevelStarted(3);
+  services->analytics.LevelCompleted(3, engine::EventParams().SetDouble("Duration", 12.5));
+  services->analytics.Custom("RemoteConfigTestName", 3, engine::EventParams().SetString("TestName", "B"));
   EXPECT_TRUE(EventLog::Read(engine::EventLogFilePath(dir.Path())).events.empty()) << "fewer than a batch";
-  engine::SetAnalyticsService(nullptr);
-  engine::SetSocialService(nullptr);
+  services.reset();
 
   const auto contents = EventLog::Read(engine::EventLogFilePath(dir.Path()));
   ASSERT_EQ(contents.events.size(), 7u);

@@ -1,3 +1,4 @@
+#include "test_world.h"
 #include "engine/services/trace.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,26 @@ namespace {
 TEST(TraceTest, LinesStartWithFrameTimeAndEventThenTheFieldsInOrder) {
   testutil::TempDir dir;
   const auto file = dir.Path() / "trace.jsonl";
-  ASSERT_TRUE(engine::Trace::Open(file.string()));
   {
-    engine::World world;
+    testutil::TestWorld world;
+    engine::Trace& trace = world.Headless().Trace();  // stamped with the World's clock
+    ASSERT_TRUE(trace.Open(file.string()));
     for (int i = 0; i < 3; ++i) world.Step(0.25f);
-    engine::Trace::Event("probe", {{"none", nullptr},
-                                   {"flag", true},
-                                   {"count", 7},
-                                   {"big", uint64_t{1} << 40},
-                                   {"ratio", 0.25},
-                                   {"name", "Level\"7\""},
-                                   {"params", engine::TraceValue::FromJson(R"({"Level":"7"})")},
-                                   {"broken", engine::TraceValue::FromJson("{oops")}});
+    trace.Event("probe", {{"none", nullptr},
+                          {"flag", true},
+                          {"count", 7},
+                          {"big", uint64_t{1} << 40},
+                          {"ratio", 0.25},
+                          {"name", "Level\"7\""},
+                          {"params", engine::TraceValue::FromJson(R"({"Level":"7"})")},
+                          {"broken", engine::TraceValue::FromJson("{oops")}});
+    trace.Close();
   }
-  engine::Trace::Event("after_the_world");
-  engine::Trace::Close();
-  engine::Trace::Event("not_written");
+  engine::Trace unclocked;
+  ASSERT_TRUE(unclocked.Open(file.string() + ".2"));
+  unclocked.Event("without_a_clock");
+  unclocked.Close();
+  unclocked.Event("not_written");
 
   const std::string text = testutil::ReadBytes(file);
   const auto newline = text.find('\n');
@@ -38,24 +43,30 @@ TEST(TraceTest, LinesStartWithFrameTimeAndEventThenTheFieldsInOrder) {
   EXPECT_EQ(text.substr(0, newline),
             R"({"frame":3,"t":0.75,"ev":"probe","none":null,"flag":true,"count":7,"big":1099511627776,"ratio":0.25,)"
             R"("name":"Level\"7\"","params":{"Level":"7"},"broken":null})");
-  EXPECT_EQ(text.substr(newline + 1), "{\"frame\":0,\"t\":0.0,\"ev\":\"after_the_world\"}\n");
+  EXPECT_EQ(text.substr(newline + 1), "") << "one line per event";
+  EXPECT_EQ(testutil::ReadBytes(file.string() + ".2"), "{\"frame\":0,\"t\":0.0,\"ev\":\"without_a_clock\"}\n");
 }
 
 TEST(TraceTest, AFileThatCannotBeOpenedIsReportedAndNothingIsTraced) {
   engine::LogCapture cap;
-  EXPECT_FALSE(engine::Trace::Open("/nonexistent-folder/trace.jsonl"));
-  EXPECT_FALSE(engine::Trace::IsOpen());
+  engine::Trace trace;
+  EXPECT_FALSE(trace.Open("/nonexistent-folder/trace.jsonl"));
+  EXPECT_FALSE(trace.IsOpen());
   ASSERT_EQ(cap.Errors().size(), 1u);
   EXPECT_NE(cap.Errors()[0].find("/nonexistent-folder/trace.jsonl"), std::string::npos);
 }
 
 TEST(TraceTest, EveryServiceCallIsTracedWhateverTheBackend) {
-  engine::TraceCapture trace;
-  engine::GetAnalyticsService().LevelFailed(4);
-  engine::GetAnalyticsService().LevelCompleted(4, engine::EventParams().SetDouble("Duration", 3.5));
-  engine::GetSocialService().LogAppEvent("StartLevel", std::nullopt, engine::EventParams().SetString("Level", "4"));
-  engine::GetSocialService().LogAppEvent("RetryLevel", 2.0f,
-                                         engine::EventParams().SetInt("Level", 4).SetInt("RetryCount", 2));
+  engine::Trace sink;
+  engine::TraceCapture trace(sink);
+  engine::NullAnalyticsService analytics;
+  engine::NullSocialService social;
+  analytics.TraceTo(&sink);
+  social.TraceTo(&sink);
+  analytics.LevelFailed(4);
+  analytics.LevelCompleted(4, engine::EventParams().SetDouble("Duration", 3.5));
+  social.LogAppEvent("StartLevel", std::nullopt, engine::EventParams().SetString("Level", "4"));
+  social.LogAppEvent("RetryLevel", 2.0f, engine::EventParams().SetInt("Level", 4).SetInt("RetryCount", 2));
 
   std::vector<nlohmann::json> lines;
   for (const auto& l : trace.Lines()) {

@@ -13,7 +13,7 @@ class AppLifecycleTest : public gameflow::GameFlowTest {};
 TEST_F(AppLifecycleTest, BackgroundFlushesTheSaveAndTheReturnRestartsTheSocialService) {
   social->deferInit = true;
   Launch(dir.Path());
-  ASSERT_NE(Varnox::Analytics::Instance(), nullptr);
+  ASSERT_NE(Varnox::Analytics::Instance(*world), nullptr);
   Frames();
   ASSERT_EQ(social->initCalls, 1);
   social->CompleteInit(false);  // the first start-up failed

@@ -1,3 +1,4 @@
+#include "test_world.h"
 #include "config/config.h"
 
 #include <gtest/gtest.h>
@@ -288,20 +289,23 @@ TEST_F(ConfigReadTest, InitedStaysTrueAfterAFailedRead) {
   EXPECT_EQ(config->GetTestName(), "T");
 }
 
-// The game's reader is created on first use and follows the process-wide service.
-TEST(ConfigInstanceTest, FollowsTheInstalledService) {
+// The game's reader is created on first use and follows the remote configuration of whichever
+// table the game is bound to.
+TEST(ConfigInstanceTest, FollowsTheBoundTablesService) {
   Config& config = Config::Instance();
   EXPECT_EQ(&Config::Instance(), &config);
-
-  auto owned = std::make_unique<engine::FileRemoteConfig>("remote_config.json");
-  engine::FileRemoteConfig* service = owned.get();
-  engine::SetRemoteConfigService(std::move(owned));
-  service->LoadText(R"({"testName": "instance-test", "levelConfig": "{\"lo\": \"2,1\"}"})");
-  EXPECT_EQ(config.GetTestName(), "instance-test");
-  ASSERT_TRUE(config.GetLevelData());
-  EXPECT_EQ(config.GetLevelData()->LevelOrder, (std::vector<int32_t>{2, 1}));
-  EXPECT_TRUE(config.RemoteConfigInited);
-  engine::SetRemoteConfigService(nullptr);
+  for (const char* name : {"instance-test", "second-table"}) {
+    testutil::BoundServices services;
+    engine::FileRemoteConfig service("remote_config.json");
+    service.NotifyTo(services.Table().remoteConfigLoaded);
+    services.Table().remoteConfig = &service;
+    service.LoadText(std::string(R"({"testName": ")") + name + R"(", "levelConfig": "{\"lo\": \"2,1\"}"})");
+    EXPECT_EQ(config.GetTestName(), name);
+    ASSERT_TRUE(config.GetLevelData());
+    EXPECT_EQ(config.GetLevelData()->LevelOrder, (std::vector<int32_t>{2, 1}));
+    EXPECT_TRUE(config.RemoteConfigInited);
+    services.Table().remoteConfig = nullptr;
+  }
 }
 
 }  // namespace

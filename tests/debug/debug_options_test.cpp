@@ -11,11 +11,11 @@
 
 #include "debug/debug_number_range.h"
 #include "debug/debug_options.h"
-#include "debug/debug_options_customization.h"
 #include "debug/debug_panel.h"
 #include "engine/core/log.h"
 #include "engine/services/remote_config.h"
 #include "game/game_flow_fixture.h"
+#include "shared/debug_options_customization.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(DebugOptionsTest, WithoutAGameManagerRestartIsQuietAndTheLevelOptionsSayW
 TEST_F(DebugOptionsTest, ResetDataErasesTheStoreAndWritesItAtOnce) {
   const auto file = dir.Path() / "prefs" / "prefs.json";
   engine::PrefsStore stored(file);
-  engine::SetPrefs(&stored);
+  game.Services().Table().prefs = &stored;
   Registry::SetCurrentLevelNo(4);
   Registry::SetCoinCount(250);
   Registry::SetSoundEnabled(false);
@@ -222,7 +222,7 @@ TEST_F(DebugOptionsTest, ResetDataErasesTheStoreAndWritesItAtOnce) {
   EXPECT_EQ(Registry::CurrentLevelNo(), 1);
   EXPECT_EQ(Registry::CoinCount(), 0);
   EXPECT_TRUE(Registry::SoundEnabled());
-  engine::SetPrefs(&prefs);
+  game.Services().Table().prefs = &prefs;
 }
 
 TEST_F(DebugOptionsTest, ScreenPresetIsChosenByNameWithoutAManager) {
@@ -250,16 +250,19 @@ TEST_F(DebugOptionsTest, ReloadingTheRemoteConfigurationReadsItsFileAgain) {
   }
   const auto file = dir.Path() / "remote_config.json";
   testutil::WriteBytes(file, R"({"TestName": "first"})");
-  engine::SetRemoteConfigService(std::make_unique<engine::FileRemoteConfig>(file));
-  engine::RemoteConfigService()->Reload();
+  engine::Services& table = game.Services().Table();
+  engine::FileRemoteConfig service(file);
+  service.NotifyTo(table.remoteConfigLoaded);
+  table.remoteConfig = &service;
+  service.Reload();
   int loads = 0;
-  const auto token = engine::RemoteConfig::OnConfigLoaded().Add([&loads] { ++loads; });
+  const auto token = table.remoteConfigLoaded->Add([&loads] { ++loads; });
   testutil::WriteBytes(file, R"({"TestName": "second"})");
   EXPECT_TRUE(panel.Press("Remote Config", "Reload Remote Configuration"));
-  EXPECT_EQ(engine::RemoteConfigService()->GetString("TestName", ""), "second");
+  EXPECT_EQ(service.GetString("TestName", ""), "second");
   EXPECT_EQ(loads, 1) << "readers hear of the new values";
-  engine::RemoteConfig::OnConfigLoaded().Remove(token);
-  engine::SetRemoteConfigService(nullptr);
+  table.remoteConfigLoaded->Remove(token);
+  table.remoteConfig = nullptr;
 }
 
 TEST(DebugOptions, PropertyChangeReachesBothSubscriberLists) {

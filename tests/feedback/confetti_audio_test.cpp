@@ -24,20 +24,14 @@ using engine::HapticPreset;
 class BurstRecorder : public engine::Component {
  public:
   std::vector<double> times;
-  void OnEnable() override { times.push_back(engine::Time::GameTime()); }
+  void OnEnable() override { times.push_back(GetWorld().GetTime().GameTime()); }
 };
 
 class ConfettiTest : public gameflow::GameFlowTest {
  protected:
   void SetUp() override {
     GameFlowTest::SetUp();
-    auto a = std::make_unique<engine::RecordingAudioService>();
-    audio = a.get();
-    engine::SetAudioService(std::move(a));
-  }
-  void TearDown() override {
-    engine::SetAudioService(nullptr);
-    GameFlowTest::TearDown();
+    audio = &game.Services().Audio();
   }
 
   // A manager with `count` confetti objects, after its first frame (which hides them).
@@ -81,16 +75,16 @@ TEST_F(ConfettiTest, BurstsComeAtPointTwoThenEveryHalfSecondOfGameTime) {
     Build(3);
     Registry::SetVibrationEnabled(c.vibration);
     haptics->played.clear();
-    engine::Time::SetTimeScale(c.timeScale);
+    world->GetTime().SetTimeScale(c.timeScale);
     EXPECT_FALSE(AnyActive()) << "hidden before the first frame";
-    const double start = engine::Time::GameTime();
+    const double start = world->GetTime().GameTime();
     manager->StartConfetti();
     bool ended = false;
     for (int frame = 0; frame < 240; ++frame) {
       Frames();
       // Each burst brings its impact in the same frame.
       EXPECT_EQ(haptics->played.size(), c.vibration ? Bursts() : 0u) << "frame " << frame;
-      const double t = engine::Time::GameTime() - start;
+      const double t = world->GetTime().GameTime() - start;
       if (!ended && world->Routines().Count() == 0) {
         ended = true;
         EXPECT_NEAR(t, 1.7, 1.5 * gameflow::kFrame * c.timeScale) << "the sequence ends 0.5 s after the last burst";
@@ -102,8 +96,10 @@ TEST_F(ConfettiTest, BurstsComeAtPointTwoThenEveryHalfSecondOfGameTime) {
       ASSERT_EQ(recorders[i]->times.size(), 1u) << "confetti " << i;
       EXPECT_NEAR(recorders[i]->times[0] - start, expected[i], 1.5 * gameflow::kFrame * c.timeScale) << "confetti " << i;
     }
-    if (c.vibration) EXPECT_EQ(haptics->played, std::vector<HapticPreset>(3, HapticPreset::HeavyImpact));
-    engine::Time::SetTimeScale(1.0f);
+    if (c.vibration) {
+      EXPECT_EQ(haptics->played, std::vector<HapticPreset>(3, HapticPreset::HeavyImpact));
+    }
+    world->GetTime().SetTimeScale(1.0f);
   }
 }
 
@@ -152,7 +148,7 @@ TEST_F(ConfettiTest, AGoneEntryKeepsItsSlotButShowsAndVibratesNothing) {
   Registry::SetVibrationEnabled(true);
   world->Destroy(manager->Confettis[1].Get());
   Frames();
-  const double start = engine::Time::GameTime();
+  const double start = world->GetTime().GameTime();
   manager->StartConfetti();
   Seconds(2.0f);
   EXPECT_EQ(recorders[0]->times.size(), 1u);
@@ -252,10 +248,8 @@ TEST_F(ConfettiTest, CelebrationWithoutAGameManagerSaysSo) {
 TEST(GameSceneCelebration, PassingALevelFiresTheScenesConfettiAndSound) {
   gameplay::GameRig rig({.storedValues = {{"VibrationPrefKey", 1}}});
   rig.UseFixtureLevels({"PassLevel", "PassLevel"});
-  auto a = std::make_unique<engine::RecordingAudioService>();
-  engine::RecordingAudioService* audio = a.get();
-  engine::SetAudioService(std::move(a));
   ASSERT_TRUE(rig.Launch());
+  engine::RecordingAudioService* audio = &rig.Services().Audio();
 
   ConfettiManager* confetti = ConfettiManager::Instance();
   ASSERT_TRUE(confetti);
@@ -288,7 +282,6 @@ TEST(GameSceneCelebration, PassingALevelFiresTheScenesConfettiAndSound) {
   for (const auto& p : audio->played) success = success || p.name == "success";
   EXPECT_TRUE(success);
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();
-  engine::SetAudioService(nullptr);
 }
 
 }  // namespace

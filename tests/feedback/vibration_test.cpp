@@ -35,14 +35,14 @@ const Moment kMoments[] = {
 TEST_F(VibrationTest, EachMomentPlaysItsPresetWhenVibrationIsOn) {
   Launch(dir.Path());
   Registry::SetVibrationEnabled(true);
-  VibrationManager* vm = VibrationManager::Instance();
+  VibrationManager* vm = VibrationManager::Instance(*world);
   for (const bool debug : {false, true}) {
     vm->SetDebugEnabled(debug);
     for (const Moment& m : kMoments) {
       SCOPED_TRACE(std::string(m.name) + (debug ? " (debug)" : ""));
       haptics->played.clear();
       engine::LogCapture cap;
-      engine::TraceCapture trace;
+      engine::TraceCapture trace(*world->Services().trace);
       (vm->*m.operation)();
       EXPECT_EQ(haptics->played, std::vector<HapticPreset>{m.preset});
       const std::string line = std::string(m.name) + "-" + std::string(engine::ToString(m.preset));
@@ -58,10 +58,10 @@ TEST_F(VibrationTest, EachMomentPlaysItsPresetWhenVibrationIsOn) {
 
 TEST_F(VibrationTest, WithVibrationOffNothingIsPlayedLoggedOrTraced) {
   Launch(dir.Path());
-  VibrationManager* vm = VibrationManager::Instance();
+  VibrationManager* vm = VibrationManager::Instance(*world);
   vm->SetDebugEnabled(true);
   engine::LogCapture cap;
-  engine::TraceCapture trace;
+  engine::TraceCapture trace(*world->Services().trace);
   for (const Moment& m : kMoments) (vm->*m.operation)();  // fresh install: vibration is off
   Registry::SetVibrationEnabled(true);
   vm->VibrateThrow();
@@ -76,8 +76,8 @@ TEST_F(VibrationTest, OneManagerObjectSurvivesSceneLoadsAndASecondOneRemovesItse
   Launch(dir.Path());
   world->RegisterScene("Game",
                        [](engine::World& w) { w.CreateObject("VibrationManager")->AddComponent<VibrationManager>(); });
-  VibrationManager* vm = VibrationManager::Instance();
-  EXPECT_EQ(VibrationManager::Instance(), vm);
+  VibrationManager* vm = VibrationManager::Instance(*world);
+  EXPECT_EQ(VibrationManager::Instance(*world), vm);
   std::vector<VibrationManager*> all;
   world->FindObjectsOfType(all);
   EXPECT_EQ(all.size(), 1u);
@@ -89,11 +89,11 @@ TEST_F(VibrationTest, OneManagerObjectSurvivesSceneLoadsAndASecondOneRemovesItse
   world->FindObjectsOfType(all);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0], vm);
-  EXPECT_EQ(VibrationManager::Instance(), vm);
+  EXPECT_EQ(VibrationManager::Instance(*world), vm);
 
   world->Destroy(&vm->Object());
   Frames();
-  VibrationManager* fresh = VibrationManager::Instance();
+  VibrationManager* fresh = VibrationManager::Instance(*world);
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->DebugEnabled());
 }

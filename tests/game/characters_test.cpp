@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/character_joint.h"
@@ -49,7 +50,7 @@ class RiderEventRecorder : public engine::Component {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
   }
 };
-PP_REGISTER_COMPONENT(RiderEventRecorder) {
+PP_COMPONENT_TYPE(RiderEventRecorder) {
   t.Method("SetMoney", &RiderEventRecorder::SetMoney);
   t.Method("DroppedOnFloor", &RiderEventRecorder::DroppedOnFloor);
   t.Method("LeftHandParticle", &RiderEventRecorder::LeftHandParticle);
@@ -71,7 +72,10 @@ constexpr float kRiderFloor = 0.15f;
 
 class CharactersTest : public ::testing::Test {
  protected:
-  CharactersTest() { world.Resources().SetRoot(PP_ASSETS_DIR); }
+  CharactersTest() {
+    world.Resources().SetRoot(PP_ASSETS_DIR);
+    world.Types().Add<RiderEventRecorder>("RiderEventRecorder");
+  }
 
   engine::GameObject* Spawn(const std::string& templatePath) {
     auto tpl = world.Resources().LoadTemplate(templatePath);
@@ -92,7 +96,7 @@ class CharactersTest : public ::testing::Test {
   }
 
   engine::LogCapture cap;
-  engine::World world;
+  testutil::TestWorld world;
   RiderEventRecorder* recorder = nullptr;
 };
 

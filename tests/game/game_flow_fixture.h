@@ -1,6 +1,6 @@
 #pragma once
-// A headless game-flow rig: a World over an asset folder of generated or fixture levels, a memory
-// preferences store, and recording analytics, social, app-settings and haptics backends.
+// A headless game-flow fixture: the headless game (headless_game.h) over an asset folder of
+// generated or fixture levels, with its recording backends at hand.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,19 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
-#include "engine/services/analytics.h"
-#include "engine/services/app_settings.h"
-#include "engine/services/haptics.h"
-#include "engine/services/prefs_store.h"
-#include "engine/services/social.h"
+#include "engine/services/remote_config.h"
 #include "engine/services/temp_dir.h"
 #include "game/game_manager.h"
 #include "game/level.h"
-#include "game/registry.h"
+#include "headless_game.h"
+#include "shared/registry.h"
 
 namespace gameflow {
 
@@ -51,40 +47,31 @@ inline void WriteLevels(const std::filesystem::path& root, int levelCount, int w
 
 class GameFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::SetPrefs(&prefs);
-    engine::Random::InitState(1234);
-    auto a = std::make_unique<engine::RecordingAnalyticsService>();
-    analytics = a.get();
-    engine::SetAnalyticsService(std::move(a));
-    auto s = std::make_unique<engine::RecordingSocialService>();
-    social = s.get();
-    engine::SetSocialService(std::move(s));
-    auto app = std::make_unique<engine::RecordingAppSettingsService>();
-    appSettings = app.get();
-    engine::SetAppSettingsService(std::move(app));
-    auto h = std::make_unique<engine::RecordingHapticsService>();
-    haptics = h.get();
-    engine::SetHapticsService(std::move(h));
-  }
+  GameFlowTest() { Refresh(); }
 
   void TearDown() override {
-    world.reset();
     GameManager::PlayerResetHook = nullptr;
     GameManager::SetScreenSizeHandler(nullptr);
-    engine::SetAnalyticsService(nullptr);
-    engine::SetSocialService(nullptr);
-    engine::SetAppSettingsService(nullptr);
-    engine::SetHapticsService(nullptr);
-    engine::SetPrefs(nullptr);
   }
 
   // A fresh World over `assets` (the previous one, if any, is torn down first: a relaunch).
   engine::World& Launch(const std::filesystem::path& assets) {
-    world.reset();
-    world = std::make_unique<engine::World>();
-    world->Resources().SetRoot(assets);
+    game.Launch(assets);
+    Refresh();
+    world = &game.World();
     return *world;
+  }
+  // Puts `remote` in the current table (it notifies the table's readers when it loads).
+  void UseRemoteConfig(engine::RemoteConfig& remote) {
+    engine::Services& table = game.Services().Table();
+    remote.NotifyTo(table.remoteConfigLoaded);
+    table.remoteConfig = &remote;
+  }
+
+  // The app quits: the World goes, the services stay.
+  void CloseWorld() {
+    game.CloseWorld();
+    world = nullptr;
   }
 
   // Builds the manager the way a scene does, fields set before its creation hook runs.
@@ -92,7 +79,7 @@ class GameFlowTest : public ::testing::Test {
     const std::string text =
         R"({"name": "GameManager", "components": [{"type": "GameManager", "fields": )" + fields + "}]}";
     std::string error;
-    auto tpl = engine::ObjectTemplate::Parse(text, "game_manager_test", &world->Resources(), error);
+    auto tpl = engine::ObjectTemplate::Parse(text, "game_manager_test", world->Types(), &world->Resources(), error);
     EXPECT_TRUE(tpl) << error;
     if (!tpl) return nullptr;
     engine::GameObject* obj = tpl->Instantiate(*world);
@@ -119,25 +106,26 @@ class GameFlowTest : public ::testing::Test {
     return LiveTemplateIndex(gm);
   }
 
-  [[nodiscard]] std::vector<std::string> SocialNames() const {
-    std::vector<std::string> out;
-    for (const auto& e : social->events) out.push_back(e.name);
-    return out;
-  }
-
-  [[nodiscard]] std::vector<engine::AnalyticsCall> AnalyticsCalls() const {
-    std::vector<engine::AnalyticsCall> out;
-    for (const auto& e : analytics->events) out.push_back(e.call);
-    return out;
-  }
+  [[nodiscard]] std::vector<std::string> SocialNames() const { return game.SocialNames(); }
+  [[nodiscard]] std::vector<engine::AnalyticsCall> AnalyticsCalls() const { return game.AnalyticsCalls(); }
 
   testutil::TempDir dir;
-  engine::PrefsStore prefs;
-  std::unique_ptr<engine::World> world;
+  testutil::HeadlessGame game{1234};
+  engine::PrefsStore& prefs = game.Prefs();
+  engine::World* world = nullptr;
+  // The current services' recording backends (new ones after a relaunch).
   engine::RecordingAnalyticsService* analytics = nullptr;
   engine::RecordingSocialService* social = nullptr;
   engine::RecordingAppSettingsService* appSettings = nullptr;
   engine::RecordingHapticsService* haptics = nullptr;
+
+ private:
+  void Refresh() {
+    analytics = &game.Services().Analytics();
+    social = &game.Services().Social();
+    appSettings = &game.Services().AppSettings();
+    haptics = &game.Services().Haptics();
+  }
 };
 
 }  // namespace gameflow

@@ -5,12 +5,12 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "debug/debug_options_customization.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/services/prefs_format.h"
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
+#include "shared/debug_options_customization.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class GameManagerTest : public GameFlowTest {
 
   // Records every announced state with the frame it was announced in.
   void RecordStates(GameManager& gm) {
-    gm.GameStateChanged.Add([this](GameState s) { states.push_back({s, engine::Time::FrameCount()}); });
+    gm.GameStateChanged.Add([this](GameState s) { states.push_back({s, world->GetTime().FrameCount()}); });
   }
 
   struct Announced {
@@ -47,7 +47,7 @@ TEST_F(GameManagerTest, ASavedNegativeBalanceStartsFromZeroAndPayoutsAreStored) 
   const auto file = dir.Path() / "prefs.json";
   testutil::WriteBytes(file, engine::EncodePrefsFile({{"CoinCountKey", -40}, {"CurrentLevelKey", -2}}));
   engine::PrefsStore stored(file);
-  engine::SetPrefs(&stored);
+  game.Services().Table().prefs = &stored;
   Launch(dir.Path());
   engine::LogCapture cap;
   GameManager* gm = CreateManager();
@@ -60,8 +60,8 @@ TEST_F(GameManagerTest, ASavedNegativeBalanceStartsFromZeroAndPayoutsAreStored) 
   EXPECT_EQ(gm->CoinCount, 18);
   stored.WaitForWriter();
   EXPECT_EQ(engine::PrefsStore(file).GetInt("CoinCountKey"), 18);
-  world.reset();
-  engine::SetPrefs(&prefs);
+  CloseWorld();
+  game.Services().Table().prefs = &prefs;
 }
 
 TEST_F(GameManagerTest, CreationRegistersAndAsksThePlatformButLoadsOnTheFirstFrame) {
@@ -100,7 +100,7 @@ TEST_F(GameManagerTest, CreationRegistersAndAsksThePlatformButLoadsOnTheFirstFra
   Frames(3);
   EXPECT_EQ(loaded, 1) << "the first-frame load runs once";
 
-  world.reset();
+  CloseWorld();
   EXPECT_EQ(GameManager::Instance(), nullptr);
 }
 
@@ -234,7 +234,7 @@ TEST_F(GameManagerTest, AStaleGameOverNeverEndsTheNextLevel) {
 TEST_F(GameManagerTest, GameOverWaitsOneSecondOfGameTime) {
   GameManager& gm = Start();
   gm.ProgressGame();
-  engine::Time::SetTimeScale(0.15f);  // aiming
+  world->GetTime().SetTimeScale(0.15f);  // aiming
   gm.GameOverAfterASecond();
   Seconds(6.0f);  // 0.9 s of game time
   EXPECT_EQ(gm.GameState(), GameState::Playing);
@@ -248,7 +248,7 @@ TEST_F(GameManagerTest, GameOverWaitsOneSecondOfGameTime) {
 TEST_F(GameManagerTest, PassingLevelSevenReportsSevenAndStoresEightFlushed) {
   const auto file = dir.Path() / "prefs.json";
   engine::PrefsStore stored(file);
-  engine::SetPrefs(&stored);
+  game.Services().Table().prefs = &stored;
   Registry::SetCurrentLevelNo(7);
   GameManager& gm = Start(10);
   gm.ProgressGame();
@@ -266,8 +266,8 @@ TEST_F(GameManagerTest, PassingLevelSevenReportsSevenAndStoresEightFlushed) {
   gm.ProgressGame();
   EXPECT_EQ(LiveTemplateIndex(gm), 7);
   EXPECT_EQ(analytics->events.back().level, 8);
-  world.reset();
-  engine::SetPrefs(&prefs);
+  CloseWorld();
+  game.Services().Table().prefs = &prefs;
 }
 
 TEST_F(GameManagerTest, DebugRestartReloadsAtOnceAndCancelsAPendingGameOver) {
@@ -351,7 +351,7 @@ TEST_F(GameManagerTest, ResolutionPresetsApplyTheirSizeWindowed) {
 
 // The names and fields that tools read from the trace, for one pass.
 TEST_F(GameManagerTest, TraceRecordsStatesLoadsCoinsAndSaves) {
-  engine::TraceCapture trace;
+  engine::TraceCapture trace(game.Services().Trace());
   GameManager& gm = Start();
   gm.ProgressGame();
   gm.UpdateCoins(40, true);

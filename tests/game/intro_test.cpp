@@ -15,7 +15,7 @@ TEST_F(IntroTest, BootCreatesTheSenderThenLoadsTheGameSceneOneSecondLater) {
   uint64_t builtAtFrame = 0;
   world->RegisterScene("Game", [&](engine::World& w) {
     senderExisted = w.Find("Analytics") != nullptr;
-    builtAtFrame = engine::Time::FrameCount();
+    builtAtFrame = w.GetTime().FrameCount();
     w.CreateObject("Ground");
   });
   ASSERT_TRUE(world->LoadSceneNow("Boot"));

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "config/config.h"
-#include "debug/debug_options_customization.h"
 #include "engine/core/log.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
 #include "game/level_info.h"
 #include "gameplay/npc_manager.h"
+#include "shared/debug_options_customization.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(LevelCatalogueTest, PastTheLastLevelEveryTemplateRecursOncePerShuffledCyc
   EXPECT_EQ(PlayRange(gm, 1, 30), Iota(0, 29));
   EXPECT_TRUE(gm.RecurringLevels().empty());
 
-  engine::TraceCapture trace;
+  engine::TraceCapture trace(game.Services().Trace());
   const std::vector<int> cycle1 = PlayRange(gm, 31, 60);
   EXPECT_EQ(Sorted(cycle1), Iota(0, 29));
   EXPECT_EQ(Registry::ExtendedLevelLastIndex(), cycle1.back());
@@ -403,12 +403,12 @@ TEST_F(LevelCatalogueTest, ARemoteLevelOrderIsUsedOnlyWithFiftyPlayableLevels) {
       {"3, 1-60 ,", {"Levels/Level001", "Levels/Level002"}, 60},    // a syntax error: no order
   };
   gameflow::WriteLevels(dir.Path(), 60);
-  auto* remote = new engine::FileRemoteConfig(dir.Path() / "remote_config.json");
-  auto previous = engine::SetRemoteConfigService(std::unique_ptr<engine::RemoteConfig>(remote));
+  engine::FileRemoteConfig remote(dir.Path() / "remote_config.json");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.order);
     engine::LogCapture cap;
-    remote->LoadText(std::string(R"({"levelConfig": "{\"lo\": \")") + row.order + R"(\"}"})");
+    UseRemoteConfig(remote);  // in the table of this launch
+    remote.LoadText(std::string(R"({"levelConfig": "{\"lo\": \")") + row.order + R"(\"}"})");
     GameManager& gm = Relaunch();
     ASSERT_EQ(gm.ActiveLevels().size(), row.size);
     EXPECT_EQ(gm.ActiveLevels()[0], row.firstPaths[0]);
@@ -416,8 +416,9 @@ TEST_F(LevelCatalogueTest, ARemoteLevelOrderIsUsedOnlyWithFiftyPlayableLevels) {
     EXPECT_EQ(DebugOptionsCustomization::GetOptionRange("Level")->Max, static_cast<double>(row.size));
   }
   // Leave the process-wide reader with an order that changes nothing for later tests.
-  remote->LoadText(R"({"levelConfig": "{\"lo\": \"1\"}"})");
-  engine::SetRemoteConfigService(std::move(previous));
+  UseRemoteConfig(remote);
+  remote.LoadText(R"({"levelConfig": "{\"lo\": \"1\"}"})");
+  game.Services().Table().remoteConfig = nullptr;
 }
 
 }  // namespace

@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/serial/resource_store.h"
 #include "engine/services/temp_dir.h"
 #include "game/level_checker.h"
+#include "test_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(LevelChecker, TheShippedLevelsHaveNoProblems) {
-  engine::ResourceStore store;
-  store.SetRoot(PP_ASSETS_DIR);
+  testutil::BoundServices services;
   int checked = 0;
-  const auto problems = CheckLevels(store, &checked);
+  const auto problems = CheckLevels(services.Table(), PP_ASSETS_DIR, &checked);
   EXPECT_GE(checked, 60);
   for (const LevelProblem& p : problems) ADD_FAILURE() << p.Text();
 }
@@ -58,10 +57,9 @@ TEST(LevelChecker, EachBrokenLevelGetsItsOwnMessage) {
       {15, {{"/children/8", {"StairsStart: the stairs' start is 12.2 m after the finish line", "lands up to 13.2 m after it"}}}},
       {16, {{"/", {"no stairs' start"}}}},
   };
-  engine::ResourceStore store;
-  store.SetRoot(dir.Path());
+  testutil::BoundServices services;
   int checked = 0;
-  const auto problems = CheckLevels(store, &checked);
+  const auto problems = CheckLevels(services.Table(), dir.Path(), &checked);
   EXPECT_EQ(checked, static_cast<int>(expected.size()));
   for (const auto& [level, wants] : expected) {
     char name[32];
@@ -83,9 +81,8 @@ TEST(LevelChecker, EachBrokenLevelGetsItsOwnMessage) {
 
 TEST(LevelChecker, AMissingCatalogueIsOneProblem) {
   testutil::TempDir dir;
-  engine::ResourceStore store;
-  store.SetRoot(dir.Path());
-  const auto problems = CheckLevels(store);
+  testutil::BoundServices services;
+  const auto problems = CheckLevels(services.Table(), dir.Path());
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].Text().find("LevelInfo.json"), std::string::npos) << problems[0].Text();
 }

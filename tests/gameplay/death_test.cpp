@@ -105,7 +105,7 @@ void DieWhileAimingAtCarrier1(GameRig& rig) {
     rig.SteerOnto(aim, *target);
     if (player.m_IfTargetPossible && player.PossibleTarget() == target) aimed = true;
     if (rig.Events("death", mark).empty()) {
-      ASSERT_EQ(engine::Time::TimeScale(), 0.15f) << "the aim is held until she dies";
+      ASSERT_EQ(rig.World().GetTime().TimeScale(), 0.15f) << "the aim is held until she dies";
     }
     rig.Step();
   }
@@ -137,7 +137,9 @@ TEST(SceneDeathTest, MoneyRunningOutAfterAnEmptyWalletKillsHerAndGameOverFollows
   float smallest = 1e9f, largest = 0.0f;
   for (int i = 1; i <= 20; ++i) {
     rig.Step();
-    if (i <= 3) EXPECT_FLOAT_EQ(player.m_LevelEarnedMoney, left - static_cast<float>(i));
+    if (i <= 3) {
+      EXPECT_FLOAT_EQ(player.m_LevelEarnedMoney, left - static_cast<float>(i));
+    }
     EXPECT_TRUE(player.IsLosingMoney());
     EXPECT_GT(figure->Color.r, 0.9f);
     EXPECT_LT(figure->Color.g, 0.4f) << "the figure turns red";
@@ -183,8 +185,8 @@ TEST(SceneDeathTest, KillVolumeKillsHerAndEndsTheAimAtOnce) {
   EXPECT_EQ(death.Str("cause"), "EndingTrigger");
   EXPECT_GT(player.m_LevelEarnedMoney, 10.0f) << "the volume killed her, not her money";
   // Normal time comes back with the death, not with the game over.
-  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-  EXPECT_EQ(engine::Time::FixedDeltaTime(), kDefaultFixedStep);
+  EXPECT_EQ(rig.World().GetTime().TimeScale(), 1.0f);
+  EXPECT_EQ(rig.World().GetTime().FixedDeltaTime(), kDefaultFixedStep);
   EXPECT_FALSE(player.m_InputStarted);
   EXPECT_TRUE(RagdollActive(rig.PlayerChild(kRiderHips)));
   EXPECT_EQ(player.m_Speed, 0.0f);
@@ -218,7 +220,7 @@ TEST(SceneDeathTest, ADeadRiderTakesNoAimAndThrowsNothingWhileTheGameOverIsDue) 
   for (int i = 0; i < 30; ++i) {
     rig.SteerOnto(aim, *target);
     rig.Step();
-    ASSERT_EQ(engine::Time::TimeScale(), 1.0f) << "no slow motion for the dead";
+    ASSERT_EQ(rig.World().GetTime().TimeScale(), 1.0f) << "no slow motion for the dead";
     ASSERT_FALSE(player.m_InputStarted);
     ASSERT_EQ(marker.LocalPosition(), markerAtDeath) << "the aim marker does not follow the finger";
   }
@@ -309,7 +311,7 @@ TEST(SceneDeathTest, RestartPassesThroughLoadingForOneFrameAndReloadsTheFailedLe
   ASSERT_NE(player->LastChild(), nullptr);
   EXPECT_EQ(player->LastChild()->Name(), "Carrier");
   EXPECT_EQ(rig.PlayerChild("Marker")->GetTransform().LocalPosition(), glm::vec3(0.0f));
-  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_EQ(rig.World().GetTime().TimeScale(), 1.0f);
   // Her money and its warning are back for the new attempt.
   EXPECT_TRUE(rig.PlayerChild("MoneyBar")->ActiveInHierarchy());
   EXPECT_TRUE(rig.Log().Errors().empty()) << rig.Log().Errors().front();

@@ -121,7 +121,7 @@ void CheckEnding(float walletScale, int leastStairs) {
       play();
     }
     ++frames;
-    const engine::Camera* cam = engine::Camera::MainCamera();
+    const engine::Camera* cam = engine::Camera::MainCamera(rig.World());
     ASSERT_NE(cam, nullptr);
     const glm::vec3 eye = cam->GetTransform().Position();
     const auto stairs = rig.Events("stair");

@@ -72,7 +72,7 @@ double TraceEvent::Num(std::string_view key) const {
 
 // ---- set-up ----
 
-GameRig::GameRig(RigOptions options) : m_Options(std::move(options)) {
+GameRig::GameRig(RigOptions options) : m_Options(std::move(options)), m_Game(m_Options.seed, m_Options.disk) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pp_gameplay_XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
   m_Root = pattern;
@@ -86,41 +86,14 @@ GameRig::GameRig(RigOptions options) : m_Options(std::move(options)) {
   // Fixture levels may use the fixture folder's templates as "gameplay/<name>".
   std::filesystem::create_directory_symlink(kFixtures, m_Root / "gameplay");
 
-  engine::Random::InitState(m_Options.seed);
-  m_Prefs = m_Options.disk ? std::make_unique<engine::PrefsStore>("/data/prefs.json", *m_Options.disk)
-                           : std::make_unique<engine::PrefsStore>();
-  for (const auto& [key, value] : m_Options.storedValues) m_Prefs->SetInt(key, value);
-  m_Prefs->Save();
-  engine::SetPrefs(m_Prefs.get());
+  for (const auto& [key, value] : m_Options.storedValues) Prefs().SetInt(key, value);
+  Prefs().Save();
   m_Log = std::make_unique<engine::LogCapture>();
-  m_Trace = std::make_unique<engine::TraceCapture>();
-  InstallServices();
 }
 
 GameRig::~GameRig() {
-  m_World.reset();
-  RemoveServices();
-  engine::SetPrefs(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(m_Root, ec);
-}
-
-void GameRig::InstallServices() {
-  auto analytics = std::make_unique<engine::RecordingAnalyticsService>();
-  m_Analytics = analytics.get();
-  engine::SetAnalyticsService(std::move(analytics));
-  auto social = std::make_unique<engine::RecordingSocialService>();
-  m_Social = social.get();
-  engine::SetSocialService(std::move(social));
-  engine::SetHapticsService(std::make_unique<engine::RecordingHapticsService>());
-  engine::SetAppSettingsService(std::make_unique<engine::RecordingAppSettingsService>());
-}
-
-void GameRig::RemoveServices() {
-  engine::SetAnalyticsService(nullptr);
-  engine::SetSocialService(nullptr);
-  engine::SetHapticsService(nullptr);
-  engine::SetAppSettingsService(nullptr);
 }
 
 // ---- levels ----
@@ -153,15 +126,13 @@ void GameRig::UseFixtureLevels(const std::vector<std::string>& fixtures) {
 // ---- the app ----
 
 bool GameRig::LaunchScene() {
-  m_World.reset();
-  m_World = std::make_unique<engine::World>();
-  m_World->Resources().SetRoot(m_Root);
-  m_World->GetInput().screen = {540, 960, 326.0f};
-  InstallGameSubsystems(*m_World);
-  if (!m_World->LoadSceneNow("Game")) return false;
+  engine::World& world = m_Game.Launch(m_Root);
+  world.GetInput().screen = {540, 960, 326.0f};
+  InstallGameSubsystems(world);
+  if (!world.LoadSceneNow("Game")) return false;
   // What the boot scene does before the game scene: the analytics sender exists and starts the
   // social service.
-  (void)Varnox::Analytics::Instance();
+  (void)Varnox::Analytics::Instance(world);
   Step();
   return true;
 }
@@ -173,25 +144,15 @@ bool GameRig::Launch() {
 
 bool GameRig::Relaunch() {
   // A relaunch reads what the last flush wrote: anything still unsaved would be lost.
-  EXPECT_FALSE(m_Prefs->HasUnsavedChanges()) << "the store has values that a relaunch would lose";
-  m_World.reset();
-  RemoveServices();
-  auto next = std::make_unique<engine::PrefsStore>();
-  for (const auto& [key, value] : m_Prefs->Values()) {
-    if (const int* i = std::get_if<int>(&value)) next->SetInt(key, *i);
-    if (const std::string* s = std::get_if<std::string>(&value)) next->SetString(key, *s);
-  }
-  next->Save();
-  engine::SetPrefs(next.get());
-  m_Prefs = std::move(next);
-  InstallServices();
+  EXPECT_FALSE(Prefs().HasUnsavedChanges()) << "the store has values that a relaunch would lose";
+  m_Game.RestartServices();
   return Launch();
 }
 
 // ---- frames ----
 
 void GameRig::Step(int frames) {
-  for (int i = 0; i < frames; ++i) m_World->Step(kFrame);
+  for (int i = 0; i < frames; ++i) World().Step(kFrame);
 }
 
 bool GameRig::StepUntil(const std::function<bool()>& done, int maxFrames) {
@@ -218,7 +179,7 @@ bool GameRig::StepUntilState(GameState state, int maxFrames) {
 // ---- the pointer ----
 
 bool GameRig::Tap(std::string_view button) {
-  auto* ui = m_World->GetSubsystem<engine::UiSystem>();
+  auto* ui = World().GetSubsystem<engine::UiSystem>();
   if (!ui || !ui->TapButton(button)) return false;
   Step();
   return true;
@@ -226,24 +187,24 @@ bool GameRig::Tap(std::string_view button) {
 
 void GameRig::Press(glm::vec2 pixel) {
   m_Pointer = pixel;
-  m_World->GetInput().Queue({engine::PointerEvent::Type::Down, pixel});
+  World().GetInput().Queue({engine::PointerEvent::Type::Down, pixel});
 }
 
 void GameRig::MoveTo(glm::vec2 pixel) {
   m_Pointer = pixel;
-  m_World->GetInput().Queue({engine::PointerEvent::Type::Move, pixel});
+  World().GetInput().Queue({engine::PointerEvent::Type::Move, pixel});
 }
 
-void GameRig::Release() { m_World->GetInput().Queue({engine::PointerEvent::Type::Up, m_Pointer}); }
+void GameRig::Release() { World().GetInput().Queue({engine::PointerEvent::Type::Up, m_Pointer}); }
 
 glm::vec2 GameRig::AimOrigin() const {
-  const auto& s = m_World->GetInput().screen;
+  const auto& s = World().GetInput().screen;
   return {static_cast<float>(s.width) * 0.5f, static_cast<float>(s.height) * 0.25f};
 }
 
 glm::vec2 GameRig::ScreenOf(const glm::vec3& world) const {
-  if (auto p = ScreenAim::OnScreen(*m_World, world)) return *p;
-  const auto& s = m_World->GetInput().screen;
+  if (auto p = ScreenAim::OnScreen(World(), world)) return *p;
+  const auto& s = World().GetInput().screen;
   return {static_cast<float>(s.width) * 0.5f, static_cast<float>(s.height) * 0.5f};
 }
 
@@ -336,16 +297,11 @@ float GameRig::AheadOfPlayer(const engine::GameObject& obj) const {
 std::vector<TraceEvent> GameRig::Events(std::string_view ev, size_t since) const {
   const std::string needle = "\"ev\":\"" + std::string(ev) + "\"";
   std::vector<TraceEvent> out;
-  const auto& lines = m_Trace->Lines();
+  const auto& lines = m_Game.TraceLines();
   for (size_t i = since; i < lines.size(); ++i)
     if (lines[i].find(needle) != std::string::npos) out.emplace_back(lines[i]);
   return out;
 }
 
-std::vector<std::string> GameRig::SocialNames() const {
-  std::vector<std::string> out;
-  for (const auto& e : m_Social->events) out.push_back(e.name);
-  return out;
-}
 
 }  // namespace gameplay

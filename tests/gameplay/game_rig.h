@@ -1,9 +1,9 @@
 #pragma once
 // A headless rig for scene tests of the whole game: the real "Game" scene over the real assets,
 // with the levels of a test (fixtures of tests/fixtures/gameplay) in place of the authored ones,
-// a memory preferences store, recording analytics, social, haptics and app-settings backends, and
-// a trace capture. Everything the player does goes through the pointer: button taps, presses,
-// drags and releases.
+// on the headless game (headless_game.h: recording backends, a memory preferences store, the
+// trace). Everything the player does goes through the pointer: button taps, presses, drags and
+// releases.
 //
 //   GameRig rig;
 //   rig.UseFixtureLevels({"PassLevel"});        // Levels/Level001 and a LevelInfo of 1
@@ -23,12 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/log.h"
-#include "engine/services/analytics.h"
-#include "engine/services/app_settings.h"
-#include "engine/services/haptics.h"
-#include "engine/services/prefs_store.h"
-#include "engine/services/social.h"
-#include "engine/services/trace.h"
+#include "headless_game.h"
 #include "shared/game_state.h"
 
 namespace engine {
@@ -64,7 +59,7 @@ class TraceEvent {
 struct RigOptions {
   uint64_t seed = 1234;
   // Starts with these stored values (before the launch), e.g. {"CoinCountKey", 500}.
-  std::vector<std::pair<std::string, int>> storedValues;
+  std::vector<std::pair<std::string, int>> storedValues = {};
   // When set, the store is the file /data/prefs.json on this disk instead of memory only.
   engine::FileSystem* disk = nullptr;
 };
@@ -128,7 +123,7 @@ class GameRig {
   bool JumpOnto(const std::string& carrier, int maxFrames = 240);
 
   // ---- the scene ----
-  [[nodiscard]] engine::World& World() const { return *m_World; }
+  [[nodiscard]] engine::World& World() const { return m_Game.World(); }
   [[nodiscard]] GameManager& Manager() const;
   [[nodiscard]] PlayerController& Player() const;
   [[nodiscard]] GameState State() const;
@@ -142,25 +137,19 @@ class GameRig {
 
   // ---- what happened ----
   [[nodiscard]] std::vector<TraceEvent> Events(std::string_view ev, size_t since = 0) const;
-  [[nodiscard]] size_t TraceMark() const { return m_Trace->Lines().size(); }
-  [[nodiscard]] std::vector<std::string> SocialNames() const;
-  [[nodiscard]] engine::PrefsStore& Prefs() { return *m_Prefs; }
-  [[nodiscard]] engine::RecordingSocialService& Social() const { return *m_Social; }
-  [[nodiscard]] engine::RecordingAnalyticsService& Analytics() const { return *m_Analytics; }
+  [[nodiscard]] size_t TraceMark() const { return m_Game.TraceLines().size(); }
+  [[nodiscard]] std::vector<std::string> SocialNames() const { return m_Game.SocialNames(); }
+  [[nodiscard]] engine::PrefsStore& Prefs() { return m_Game.Prefs(); }
+  [[nodiscard]] engine::HeadlessServices& Services() const { return m_Game.Services(); }
+  [[nodiscard]] engine::RecordingSocialService& Social() const { return m_Game.Services().Social(); }
+  [[nodiscard]] engine::RecordingAnalyticsService& Analytics() const { return m_Game.Services().Analytics(); }
   [[nodiscard]] engine::LogCapture& Log() { return *m_Log; }
 
  private:
-  void InstallServices();
-  void RemoveServices();
-
   RigOptions m_Options;
   std::filesystem::path m_Root;
-  std::unique_ptr<engine::PrefsStore> m_Prefs;
   std::unique_ptr<engine::LogCapture> m_Log;
-  std::unique_ptr<engine::TraceCapture> m_Trace;
-  std::unique_ptr<engine::World> m_World;
-  engine::RecordingAnalyticsService* m_Analytics = nullptr;
-  engine::RecordingSocialService* m_Social = nullptr;
+  testutil::HeadlessGame m_Game;
   glm::vec2 m_Pointer{0.0f};
 };
 

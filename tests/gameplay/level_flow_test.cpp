@@ -11,9 +11,9 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game_manager.h"
 #include "game/level.h"
-#include "game/registry.h"
 #include "gameplay/game_rig.h"
 #include "gameplay/player_controller.h"
+#include "shared/registry.h"
 #include "ui/gui_manager.h"
 
 namespace {

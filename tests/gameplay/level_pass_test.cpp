@@ -17,13 +17,13 @@
 #include "engine/ui/label.h"
 #include "game/game_manager.h"
 #include "game/level.h"
-#include "game/registry.h"
 #include "gameplay/game_rig.h"
 #include "gameplay/npc_controller.h"
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
-#include "ui/game_panels.h"
+#include "shared/registry.h"
 #include "ui/gui_manager.h"
+#include "ui/level_passed_panel.h"
 #include "ui/level_reward.h"
 
 namespace {
@@ -157,7 +157,9 @@ TEST(ScenePassTest, PassedLevelPaysTheTruncatedMoneyAsBillsAndTheBonusOfTheStair
     auto* multiplier = rig.World().Find("Multiplier")->GetComponent<engine::Label>();
     engine::Transform& badge = rig.World().Find("Badge")->GetTransform();
     rig.Step(30);
-    if (x.coins > 0) EXPECT_LT(std::stoi(earned->Text.substr(1)), x.coins) << "still counting";
+    if (x.coins > 0) {
+      EXPECT_LT(std::stoi(earned->Text.substr(1)), x.coins) << "still counting";
+    }
     EXPECT_EQ(badge.LocalScale().x, 0.0f) << "the multiplier waits for the count";
     rig.Step(60);
     EXPECT_EQ(earned->Text, "+" + std::to_string(x.coins));

@@ -44,7 +44,7 @@ TEST(SceneRideTest, CarrierFallingUnderHerEndsTheAimAndSetsFallButSheCanJumpOn) 
         // The aim holds the game in slow motion until the carrier falls.
         const bool falling = AnimatorOf(ridden)->GetBool("Fall");
         if (!falling) {
-          EXPECT_EQ(engine::Time::TimeScale(), 0.15f);
+          EXPECT_EQ(rig.World().GetTime().TimeScale(), 0.15f);
         }
         return falling;
       },
@@ -59,8 +59,8 @@ TEST(SceneRideTest, CarrierFallingUnderHerEndsTheAimAndSetsFallButSheCanJumpOn) 
   EXPECT_TRUE(rider->GetBool("Fall"));
   EXPECT_FALSE(player.m_InputStarted);
   EXPECT_FALSE(player.m_IfTargetPossible);
-  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-  EXPECT_EQ(engine::Time::FixedDeltaTime(), 0.02f);
+  EXPECT_EQ(rig.World().GetTime().TimeScale(), 1.0f);
+  EXPECT_EQ(rig.World().GetTime().FixedDeltaTime(), 0.02f);
   // Still riding him: her holder follows his falling shoulders; the release throws nothing.
   EXPECT_EQ(player.LastChild(), &ridden);
   rig.Release();
@@ -180,7 +180,7 @@ TEST(SceneRideTest, FinishCrossedInTheAirRunsAfterTheLandingOnTheCarrierJustLand
   EXPECT_TRUE(AnimatorOf(landedOn)->GetBool("isMoneyEnd"));
   EXPECT_TRUE(player.GetAnimator()->GetBool("NoMoney"));
   EXPECT_FALSE(player.m_CheckForCollision);
-  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_EQ(rig.World().GetTime().TimeScale(), 1.0f);
   const float money = player.m_LevelEarnedMoney;
   rig.Step(30);
   EXPECT_EQ(wallet->CurrentMoney(), left);

@@ -10,8 +10,8 @@
 #include "engine/services/sim_file_system.h"
 #include "engine/ui/label.h"
 #include "game/game_manager.h"
-#include "game/registry.h"
 #include "gameplay/game_rig.h"
+#include "shared/registry.h"
 #include "ui/save_notice.h"
 
 namespace {

@@ -34,7 +34,7 @@ TEST(SceneScreenDirectionTest, EveryGameCameraDrawsPlusXRightAndPlusYUp) {
                            Shot{CameraType::LevelpassCam, "level passed", {1, 0, 0}}, Shot{CameraType::GameOverCam, "game over", {1, 0, 0}}}) {
     ASSERT_EQ(CameraManager::Instance()->ChangeCamera(shot.type), 1) << shot.name;
     rig.Step(150);  // past the blend and the follow damping
-    const engine::Camera* cam = engine::Camera::MainCamera();
+    const engine::Camera* cam = engine::Camera::MainCamera(rig.World());
     ASSERT_NE(cam, nullptr);
     const engine::Transform& t = cam->GetTransform();
     const glm::vec3 seen = t.Position() + t.Forward() * 10.0f;

@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl/internal/sound_synth.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_haptics.h"
-#include "engine/platform/sdl/sound_synth.h"
 
 namespace {
 

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/render/vector_icons.h"
+#include "engine/render/internal/vector_icons.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "headless_world.h"
 #include "render_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool Lit(glm::ivec3 c) { return c.r + c.g + c.b > 120; }
 
 // Draws with `draw` over a black screen and returns the frame.
 Image DrawOnBlack(rendertest::Gpu& gpu, const std::function<void(engine::Canvas2D&)>& draw) {
-  engine::World world;
+  HeadlessWorld world;
   gpu.renderer.overlays.push_back([&](engine::Canvas2D& c) {
     c.DrawRect({0.0f, 0.0f, static_cast<float>(rendertest::kWidth), static_cast<float>(rendertest::kHeight)}, {0, 0, 0, 1});
     draw(c);
@@ -102,7 +103,7 @@ engine::RectTransform* Element(engine::World& world, engine::GameObject* parent,
 
 TEST(Canvas2D, UiDrawListIsDrawnWhereTheUiSystemLaysItOut) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   world.GetInput().screen = {rendertest::kWidth, rendertest::kHeight, 160.0f};
   engine::GameObject* canvas = world.CreateObject("Canvas");
   canvas->AddComponent<engine::Canvas>();

@@ -1,4 +1,5 @@
 #include "fps_tool.h"
+#include "headless_world.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/platform/sdl/sdl_platform.h"
-#include "engine/render/gl.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/internal/gl.h"
 #include "engine/scene/world.h"
 #include "render_fixture.h"
 
@@ -52,7 +53,7 @@ int RunFpsTool(int argc, char** argv) {
   if (!platform.Init(o)) return 1;
   engine::GlRenderer renderer;
   if (!renderer.Init(PP_FONTS_DIR)) return 1;
-  engine::World world;
+  HeadlessWorld world;
   BuildTypicalScene(world, objects);
   const Clock::time_point built = Clock::now();
 

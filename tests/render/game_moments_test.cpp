@@ -46,7 +46,7 @@ void ExpectNothingClipped(GameWindow& game, const Shape& s, const std::string& m
   ASSERT_NE(ui, nullptr);
   const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
   for (const engine::UiDrawItem& item : ui->CollectDrawList()) {
-    const engine::GameObject* source = engine::Ref<engine::GameObject>::FromId(item.source).Get();
+    const engine::GameObject* source = engine::Ref<engine::GameObject>::FromId(game.world.Handles(), item.source).Get();
     const std::string name = source ? source->Name() : "?";
     if (item.kind == engine::UiDrawKind::Image) {
       EXPECT_TRUE(Inside(item.clip, w, h)) << Where(s, moment) << ": the image " << name << " leaves the screen";
@@ -83,7 +83,7 @@ void ExpectDebugPanelFits(GameWindow& game, const Shape& s) {
 // The screen rectangle of the finish arch (its banner and poles) as the main camera draws it.
 engine::UiRect ArchOnScreen(GameWindow& game, const Shape& s) {
   glm::vec2 lo(1e9f), hi(-1e9f);
-  const engine::Camera* cam = engine::Camera::MainCamera();
+  const engine::Camera* cam = engine::Camera::MainCamera(game.world);
   for (const char* part : {"Banner", "PoleL", "PoleR"}) {
     const engine::GameObject* obj = game.world.Find(part);
     if (!cam || !obj) continue;
@@ -108,7 +108,7 @@ void ExpectTitleClearOfTheArch(GameWindow& game, const Shape& s) {
   ASSERT_GT(arch.width, 0.0f);
   const auto* ui = game.world.GetSubsystem<engine::UiSystem>();
   for (const engine::UiDrawItem& item : ui->CollectDrawList()) {
-    const engine::GameObject* source = engine::Ref<engine::GameObject>::FromId(item.source).Get();
+    const engine::GameObject* source = engine::Ref<engine::GameObject>::FromId(game.world.Handles(), item.source).Get();
     if (item.kind != engine::UiDrawKind::Text || !source || (source->Name() != "Title" && source->Name() != "LevelText")) continue;
     const engine::TextLayout layout = engine::LayoutText(game.gpu.renderer.Fonts(), item.runs, {item.rect, item.alignment, true});
     EXPECT_FALSE(Overlap({layout.origin.x, layout.origin.y, layout.size.x, layout.size.y}, arch))

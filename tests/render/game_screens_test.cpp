@@ -51,7 +51,7 @@ TEST(GameScreens, MenuAimStaircaseAndLevelPassed) {
     input.Queue({engine::PointerEvent::Type::Move, from + glm::vec2(0.0f, 25.0f * static_cast<float>(i))});
     game.Step(1);
   }
-  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.15f);
+  EXPECT_FLOAT_EQ(game.world.GetTime().TimeScale(), 0.15f);
   Image aim = game.Render("game_aim");
   int dotsShown = 0;
   for (const auto& dot : PlayerController::Instance()->m_LineSpheres) dotsShown += dot && dot->ActiveInHierarchy() ? 1 : 0;
@@ -62,7 +62,7 @@ TEST(GameScreens, MenuAimStaircaseAndLevelPassed) {
 
   // The built-in player takes it from here, to the staircase payout and the pass.
   game.autoplay = true;
-  engine::TraceCapture trace;
+  engine::TraceCapture trace(game.world.Headless().Trace());
   ASSERT_TRUE(game.StepUntil([&] { return !trace.LinesOf("stair").empty(); }, 4000)) << "the climb reaches the first stair";
   game.Step(8);
   Image stairs = game.Render("game_staircase");

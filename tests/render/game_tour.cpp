@@ -30,7 +30,7 @@ const std::vector<std::string>& TourMoments() {
 }
 
 std::vector<std::string> TourTheGame(GameWindow& game, const std::function<void(const std::string&)>& shoot) {
-  engine::TraceCapture trace;
+  engine::TraceCapture trace(game.world.Headless().Trace());
   auto& input = game.world.GetInput();
   const glm::vec2 screen(static_cast<float>(input.screen.width), static_cast<float>(input.screen.height));
   std::vector<std::string> missed;

@@ -15,7 +15,6 @@
 namespace rendertest {
 
 GameWindow::GameWindow(Gpu& g) : gpu(g) {
-  engine::SetPrefs(&prefs);
   world.Resources().SetRoot(PP_GAME_ASSETS_DIR);
   const glm::ivec2 size = gpu.platform.DrawableSize();
   world.GetInput().screen = {size.x, size.y, 326.0f};
@@ -24,10 +23,7 @@ GameWindow::GameWindow(Gpu& g) : gpu(g) {
   Step(2);
 }
 
-GameWindow::~GameWindow() {
-  SetDebugPanelOpen(false);
-  engine::SetPrefs(nullptr);
-}
+GameWindow::~GameWindow() { SetDebugPanelOpen(false); }
 
 void GameWindow::Step(int frames) {
   for (int i = 0; i < frames; ++i) {

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "auto_player.h"
-#include "engine/services/prefs_store.h"
-#include "engine/scene/world.h"
 #include "engine/ui/ui_geometry.h"
+#include "headless_world.h"
 #include "render_fixture.h"
 
 enum class GameState;
@@ -23,8 +22,7 @@ namespace rendertest {
 
 struct GameWindow {
   Gpu& gpu;
-  engine::PrefsStore prefs;
-  engine::World world;
+  HeadlessWorld world;  // its preferences store is memory only
   AutoPlayer player{world};
   bool autoplay = false;
   bool loaded = false;  // the Game scene loaded

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 
+#include "headless_world.h"
 #include "engine/platform/sdl/imgui_layer.h"
 #include "render_fixture.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 TEST(ImGuiLayer, DrawsPanelsOnlyWhenShownAndTakesThePointerOverThem) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   const rendertest::Image plain = rendertest::RenderWorld(*gpu, world);
   engine::ImGuiLayer layer;
   ASSERT_TRUE(layer.Init(gpu->platform, std::string(PP_FONTS_DIR) + "/DejaVuSans.ttf"));

@@ -15,6 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
+#include "headless_world.h"
 #include "render_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ int ContrastingPixels(rendertest::Gpu& gpu, const nlohmann::json& figure, const 
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pp_money_figure";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Figure.json") << nlohmann::json{{"name", "Figure"}, {"components", figure["components"]}}.dump();
-  engine::World world;
+  HeadlessWorld world;
   world.GetInput().screen = {rendertest::kWidth, rendertest::kHeight, 326.0f};
   world.Resources().SetRoot(dir);
   rendertest::AddCamera(world, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});

@@ -6,8 +6,9 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/render/internal/screenshot.h"
 #include "engine/render/primitive_mesh.h"
-#include "engine/render/screenshot.h"
+#include "headless_world.h"
 #include "render_fixture.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(PrimitiveMesh, EveryShapeFitsTheUnitCubeAndFacesOutwards) {
 
 TEST(Screenshot, SavesWhatWasDrawnAsAPng) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   rendertest::BuildTypicalScene(world, 60);
   gpu->platform.PumpEvents(world.GetInput());
   gpu->renderer.RenderFrame(world, rendertest::kWidth, rendertest::kHeight);

@@ -10,9 +10,10 @@
 
 #include "engine/graphics/particle_emitter.h"
 #include "engine/graphics/text_mesh.h"
-#include "engine/render/screenshot.h"
+#include "engine/render/internal/screenshot.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/serial/resource_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -126,7 +127,7 @@ engine::MeshRenderer* AddFigure(engine::World& world, glm::vec3 feet, float mone
   root->GetTransform().SetPosition(feet);
   engine::Transform* t = &root->GetTransform();
   engine::MeshRenderer* body = AddMesh(world, "box", {0.0f, 1.27f, 0.0f}, {0.48f, 0.55f, 0.28f}, shirt, "money", t);
-  body->Color2 = {0.3f, 0.82f, 0.35f, 1.0f};
+  body->SetColor("_MoneyColor", {0.3f, 0.82f, 0.35f, 1.0f});
   body->SetFloat("_Money", money);
   body->CastShadow = true;
   AddMesh(world, "sphere", {0.0f, 1.75f, 0.0f}, {0.26f, 0.3f, 0.27f}, skin, "lit", t);
@@ -183,6 +184,7 @@ void AddHud(engine::World& world) {
 
 void BuildTypicalScene(engine::World& world, int objects) {
   world.GetInput().screen = {kWidth, kHeight, 160.0f};
+  world.Resources().SetRoot(PP_GAME_ASSETS_DIR);  // the figures wear the game's money material
   AddCamera(world, {0.0f, 5.5f, -7.5f}, {0.0f, 1.0f, 6.0f});
   AddMesh(world, "plane", {0.0f, -0.02f, 45.0f}, {60.0f, 1.0f, 140.0f}, {0.45f, 0.72f, 0.42f, 1.0f});
   AddMesh(world, "box", {0.0f, -0.1f, 40.0f}, {4.0f, 0.2f, 90.0f}, {0.93f, 0.86f, 0.74f, 1.0f});

@@ -64,11 +64,12 @@ int MaxChannelDelta(glm::ivec3 a, glm::ivec3 b);
 engine::Camera* AddCamera(engine::World& world, glm::vec3 position, glm::vec3 lookAt);
 engine::MeshRenderer* AddMesh(engine::World& world, const std::string& mesh, glm::vec3 position, glm::vec3 scale,
                               glm::vec4 color, const std::string& material = "lit", engine::Transform* parent = nullptr);
-// A carrier-like figure (about 1.9 tall, feet at `feet`): a "money" body showing `money` (-1.2
-// full .. 1.0 empty) and limbs; about a dozen renderers.
+// A carrier-like figure (about 1.9 tall, feet at `feet`): a body of the game's "money" material
+// (the World's assets must hold it) showing `money` (-1.2 full .. 1.0 empty) and limbs; about a
+// dozen renderers.
 engine::MeshRenderer* AddFigure(engine::World& world, glm::vec3 feet, float money);
 // The frame-rate tool's level-like scene: a track with figures, staircase, scenery, world text,
-// confetti and a HUD; `objects` renderers in all (about).
+// confetti and a HUD; `objects` renderers in all (about). Points the World at the game's assets.
 void BuildTypicalScene(engine::World& world, int objects);
 
 }  // namespace rendertest

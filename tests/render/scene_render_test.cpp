@@ -2,6 +2,7 @@
 // ends, particles and world text, checked on the pixels that show each of them.
 #include <gtest/gtest.h>
 
+#include "headless_world.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_filter.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/serial/resource_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_layer.h"
@@ -35,14 +37,14 @@ bool Blueish(glm::ivec3 c) { return c.b > c.g + 40 && c.b > c.r + 40; }
 
 TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   rendertest::BuildTypicalScene(world, 200);
   const Image img = rendertest::RenderWorld(*gpu, world);
   rendertest::SaveForReview(img, "typical_scene");
   EXPECT_GT(img.DistinctColours(), 500) << "a level with lighting, fog and UI has many shades";
 
   // The top row is sky: between the zenith and horizon colours the camera's background makes.
-  const glm::vec3 bg(engine::Camera::MainCamera()->Background);
+  const glm::vec3 bg(engine::Camera::MainCamera(world)->Background);
   const glm::ivec3 zenith(glm::clamp(bg * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f) * 255.0f);
   const glm::ivec3 horizon(glm::mix(bg, glm::vec3(1.0f, 0.98f, 0.95f), 0.5f) * 255.0f);
   const glm::ivec3 top = img.Pixel(rendertest::kWidth / 2, rendertest::kHeight - 2);
@@ -59,7 +61,8 @@ TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
 
 TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
+  world.Resources().SetRoot(PP_GAME_ASSETS_DIR);  // the carrier's material as the game ships it
   engine::Camera* cam = AddCamera(world, {0.0f, 1.3f, -6.0f}, {0.0f, 1.3f, 0.0f});
   AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 1.0f, 20.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
   const glm::vec4 shirt(0.15f, 0.3f, 0.95f, 1.0f);
@@ -71,13 +74,13 @@ TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
   const Body bodies[] = {{1.2f, -1.2f, true, true}, {0.4f, 0.0f, false, true}, {-0.4f, 1.0f, false, false}};
   for (const Body& b : bodies) {
     engine::MeshRenderer* r = AddMesh(world, "box", {b.x, 1.3f, 0.0f}, {0.5f, 1.6f, 0.3f}, shirt, "money");
-    r->Color2 = money;
+    r->SetColor("_MoneyColor", money);
     r->SetFloat("_Money", b.money);
   }
   // A body made of two meshes shares one fill scale through the world-space band.
   for (float y : {0.9f, 1.7f}) {
     engine::MeshRenderer* r = AddMesh(world, "box", {-1.2f, y, 0.0f}, {0.5f, 0.8f, 0.3f}, shirt, "money");
-    r->Color2 = money;
+    r->SetColor("_MoneyColor", money);
     r->SetFloat("_Money", 0.0f);
     r->SetFloat("_FillBottom", 0.5f);
     r->SetFloat("_FillTop", 2.1f);
@@ -110,7 +113,7 @@ TEST(SceneRender, BlobShadowLiesUnderCastersAndFadesWithHeight) {
       {1.0f, true, false, false}, // nothing below it to fall on
   };
   for (const Case& c : cases) {
-    engine::World world;
+    HeadlessWorld world;
     engine::Camera* cam = AddCamera(world, {0.0f, 9.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
     AddMesh(world, "box", {0.0f, -0.5f, 0.0f}, {8.0f, 1.0f, 8.0f}, {0.85f, 0.85f, 0.85f, 1.0f}, "unlit");
     const float x = c.overGround ? 0.0f : 30.0f;
@@ -126,7 +129,7 @@ TEST(SceneRender, BlobShadowLiesUnderCastersAndFadesWithHeight) {
 
 TEST(SceneRender, TransparentObjectsBlendWithWhatIsBehind) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
   AddMesh(world, "box", {0.0f, 0.0f, 1.0f}, {3.0f, 3.0f, 0.2f}, {1.0f, 0.0f, 0.0f, 1.0f}, "unlit");
   AddMesh(world, "box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.2f}, {0.0f, 0.0f, 1.0f, 0.5f}, "unlit");
@@ -141,7 +144,7 @@ TEST(SceneRender, TransparentObjectsBlendWithWhatIsBehind) {
 
 TEST(SceneRender, CapsuleKeepsRoundEndsUnderNonUniformScale) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   AddCamera(world, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f});
   AddMesh(world, "capsule", {0.0f, 0.0f, 0.0f}, {0.5f, 2.5f, 0.5f}, {0.0f, 0.0f, 0.0f, 1.0f}, "unlit");
   const Image img = rendertest::RenderWorld(*gpu, world);
@@ -167,21 +170,23 @@ TEST(SceneRender, CapsuleKeepsRoundEndsUnderNonUniformScale) {
 
 TEST(SceneRender, UnknownMeshOrMaterialIsDrawnAsABoxAndReportedOnce) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
   AddMesh(world, "teapot", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, "chrome");
   engine::LogCapture cap;
   rendertest::RenderWorld(*gpu, world);
   const Image img = rendertest::RenderWorld(*gpu, world);
-  EXPECT_EQ(cap.Errors().size(), 2u);
+  // The mesh once; the material once as a file that does not load and once as drawn lit.
+  EXPECT_EQ(cap.Errors().size(), 3u);
   EXPECT_TRUE(cap.Contains("teapot"));
-  EXPECT_TRUE(cap.Contains("chrome"));
+  EXPECT_TRUE(cap.Contains("materials/chrome.json: file not found"));
+  EXPECT_TRUE(cap.Contains("unknown material \"chrome\""));
   EXPECT_GT(img.Pixel(ScreenOf(*cam, {0.0f, 0.0f, -0.5f})).r, 150);
 }
 
 TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::Camera* cam = AddCamera(world, {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
   const Image empty = rendertest::RenderWorld(*gpu, world);
 
@@ -221,7 +226,7 @@ TEST(SceneRender, ParticlesAndWorldTextAppearWhereTheyAre) {
 TEST(SceneRender, WorldTextReadsLeftToRightFlatOrFacingTheCamera) {
   REQUIRE_GPU(gpu);
   for (bool billboard : {true, false}) {
-    engine::World world;
+    HeadlessWorld world;
     AddCamera(world, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
     const Image empty = rendertest::RenderWorld(*gpu, world);
     engine::GameObject* o = world.CreateObject("L");
@@ -248,7 +253,7 @@ TEST(SceneRender, WorldTextReadsLeftToRightFlatOrFacingTheCamera) {
 
 TEST(SceneRender, WithoutACameraTheScreenIsClearedToTheSky) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   engine::LogCapture cap;
   const Image img = rendertest::RenderWorld(*gpu, world);
   EXPECT_EQ(img.DistinctColours(), 1);
@@ -261,7 +266,7 @@ bool Reddish(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 // field-of-view sensor's fan lies on the ground in front of it, cut short by a wall.
 TEST(SceneRender, AMeshFilterIsDrawnWithItsRenderersLook) {
   REQUIRE_GPU(gpu);
-  engine::World world;
+  HeadlessWorld world;
   world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   engine::Camera* cam = AddCamera(world, {0.0f, 9.0f, -5.0f}, {0.0f, 0.0f, 3.0f});
   AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {30.0f, 1.0f, 30.0f}, {0.75f, 0.75f, 0.75f, 1.0f});
@@ -303,7 +308,7 @@ TEST(SceneRender, AMeshFilterIsDrawnWithItsRenderersLook) {
 TEST(SceneRender, ParticlesAboveTheUiSitAtItsParticleLayer) {
   REQUIRE_GPU(gpu);
   for (const bool layer : {true, false}) {
-    engine::World world;
+    HeadlessWorld world;
     world.GetInput().screen = {rendertest::kWidth, rendertest::kHeight, 160.0f};
     AddCamera(world, {0.0f, 0.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
     engine::GameObject* canvas = world.CreateObject("Canvas");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "headless_world.h"
 #include "engine/core/log.h"
 #include "engine/render/font_library.h"
 #include "engine/render/text_layout.h"
@@ -175,7 +176,7 @@ bool Bright(glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
 TEST(TextRender, TextIsDrawnCrispWhereItIsAnchored) {
   REQUIRE_GPU(gpu);
-  engine::World world;  // no camera: a plain background
+  HeadlessWorld world;  // no camera: a plain background
   const rendertest::Image plain = rendertest::RenderWorld(*gpu, world);
   struct Case {
     float px;

@@ -1,6 +1,7 @@
 // The GUI manager on its own: its buttons need a game manager to act on.
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/scene/world.h"
 #include "game/game_manager.h"
 #include "ui/gui_manager.h"
@@ -8,7 +9,7 @@
 namespace {
 
 TEST(GuiManagerTest, ButtonsWithoutAGameManagerDoNothing) {
-  engine::World world;
+  testutil::TestWorld world;
   GuiManager* gui = world.CreateObject("GUI")->AddComponent<GuiManager>();
   world.Step(1.0f / 60.0f);
   ASSERT_EQ(GameManager::Instance(), nullptr);

@@ -6,7 +6,7 @@
 #include "engine/ui/image.h"
 #include "gameplay/game_rig.h"
 #include "gameplay/player_controller.h"
-#include "ui/game_panels.h"
+#include "ui/play_panel.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "gameplay/game_rig.h"
+#include "test_world.h"
 #include "ui/gui_manager.h"
 #include "ui/settings_panel.h"
 
@@ -77,9 +78,8 @@ TEST(SettingsPanelTest, AStateWithoutTheGearClosesIt) {
 
 struct PrivacyRig {
   testutil::TempDir dir;
-  engine::World world;
-  engine::RecordingAppSettingsService* app = nullptr;
-  std::unique_ptr<engine::AppSettingsService> previous;
+  testutil::TestWorld world;
+  engine::RecordingAppSettingsService* app = &world.Headless().AppSettings();
   SettingsPanel* panel = nullptr;
 
   PrivacyRig() {
@@ -88,12 +88,8 @@ struct PrivacyRig {
     testutil::WriteBytes(dir.Path() / "assets" / "legal" / "privacy.html", "<html></html>");
     testutil::WriteBytes(dir.Path() / "outside.html", "<html></html>");
     world.Resources().SetRoot(dir.Path() / "assets");
-    auto recording = std::make_unique<engine::RecordingAppSettingsService>();
-    app = recording.get();
-    previous = engine::SetAppSettingsService(std::move(recording));
     panel = world.CreateObject("Settings")->AddComponent<SettingsPanel>();
   }
-  ~PrivacyRig() { engine::SetAppSettingsService(std::move(previous)); }
 
   void SetAddress(const std::string& address) {
     testutil::WriteBytes(dir.Path() / "assets" / "settings" / "app.json", "{\"privacyPolicyUrl\": \"" + address + "\"}");
@@ -137,17 +133,14 @@ TEST(SettingsPanelTest, PrivacyOpensAWebAddressOrAShippedPageAndNothingElse) {
 }
 
 TEST(SettingsPanelTest, TheShippedSettingOpensThePrivacyPageTheGameShips) {
-  engine::World world;
+  testutil::TestWorld world;
   world.Resources().SetRoot(PP_ASSETS_DIR);
-  auto recording = std::make_unique<engine::RecordingAppSettingsService>();
-  engine::RecordingAppSettingsService* app = recording.get();
-  auto previous = engine::SetAppSettingsService(std::move(recording));
   world.CreateObject("Settings")->AddComponent<SettingsPanel>()->PrivacyUrl();
-  ASSERT_EQ(app->openedUrls.size(), 1u);
-  const std::string& url = app->openedUrls[0];
+  const auto& opened = world.Headless().AppSettings().openedUrls;
+  ASSERT_EQ(opened.size(), 1u);
+  const std::string& url = opened[0];
   EXPECT_EQ(url.rfind("file://", 0), 0u) << url;
   EXPECT_NE(url.find("/legal/privacy.html"), std::string::npos) << url;
-  engine::SetAppSettingsService(std::move(previous));
 }
 
 }  // namespace

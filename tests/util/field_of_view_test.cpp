@@ -11,6 +11,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_filter.h"
 #include "engine/physics/collider.h"
@@ -31,7 +32,7 @@ constexpr int kTargetLayer = 10;
 
 // A sensor at the origin with its fan on a child "View"; obstacles on layer 9, targets on 10.
 struct Rig {
-  engine::World world;
+  testutil::TestWorld world;
   engine::PhysicsWorld& physics = world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
   engine::GameObject* sensor = world.CreateObject("Sensor");
   engine::GameObject* view = world.CreateObject("View", &sensor->GetTransform());
@@ -252,7 +253,9 @@ TEST(FieldOfView, TargetIsSeenOnlyStrictlyInsideTheConeInRangeAndUnhidden) {
     rig.Frames();
     rig.fov->FindVisibleTargets();
     EXPECT_EQ(rig.fov->VisibleTargets.size(), c.seen ? 1u : 0u);
-    if (c.seen && !rig.fov->VisibleTargets.empty()) EXPECT_EQ(rig.fov->VisibleTargets[0].Get(), target);
+    if (c.seen && !rig.fov->VisibleTargets.empty()) {
+      EXPECT_EQ(rig.fov->VisibleTargets[0].Get(), target);
+    }
   }
 }
 
@@ -295,12 +298,12 @@ TEST(FieldOfView, SearchesFollowGameTime) {
   int enters = 0;
   rig.fov->TargetEnter.Add([&](engine::GameObject*) { ++enters; });
   rig.Target("A", {0, 0, 3});
-  engine::Time::SetTimeScale(0.5f);
+  rig.world.GetTime().SetTimeScale(0.5f);
   rig.Seconds(0.35f);  // 0.175 s of game time
   EXPECT_EQ(enters, 0);
   rig.Seconds(0.1f);
   EXPECT_EQ(enters, 1);
-  engine::Time::SetTimeScale(1.0f);
+  rig.world.GetTime().SetTimeScale(1.0f);
 }
 
 TEST(FieldOfView, DisablingHidesTheFanAndEnablingBringsItAndTheSearchesBack) {
@@ -318,12 +321,12 @@ TEST(FieldOfView, DisablingHidesTheFanAndEnablingBringsItAndTheSearchesBack) {
 }
 
 TEST(FieldOfView, LayersComeFromTheSceneAndAWrongLayerIsALoadError) {
-  engine::World world;
+  testutil::TestWorld world;
   const std::string text = R"({"name": "Sensor", "components": [{"type": "FieldOfView", "fields": {
       "ViewAngle": 90, "ObstacleLayers": [9], "TargetLayers": [10, 11], "ViewMeshFilter": "View"}}],
       "children": [{"name": "View", "components": [{"type": "MeshFilter"}]}]})";
   std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(text, "sensor.json", nullptr, error);
+  auto tpl = engine::ObjectTemplate::Parse(text, "sensor.json", testutil::AllTypes(), nullptr, error);
   ASSERT_TRUE(tpl) << error;
   engine::GameObject* obj = tpl->Instantiate(world);
   ASSERT_TRUE(obj);
@@ -335,7 +338,7 @@ TEST(FieldOfView, LayersComeFromTheSceneAndAWrongLayerIsALoadError) {
 
   const std::string bad = R"({"name": "Sensor", "components": [{"type": "FieldOfView", "fields": {
       "TargetLayers": [10, 40]}}]})";
-  EXPECT_FALSE(engine::ObjectTemplate::Parse(bad, "bad_sensor.json", nullptr, error));
+  EXPECT_FALSE(engine::ObjectTemplate::Parse(bad, "bad_sensor.json", testutil::AllTypes(), nullptr, error));
   EXPECT_NE(error.find("bad_sensor.json"), std::string::npos) << error;
   EXPECT_NE(error.find("TargetLayers[1]: layer 40"), std::string::npos) << error;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/scene/world.h"
 #include "util/swipe_controller.h"
 
@@ -9,7 +10,7 @@ using engine::PointerEvent;
 using Type = engine::PointerEvent::Type;
 
 struct Rig {
-  engine::World world;
+  testutil::TestWorld world;
   Varnox::SwipeController* swipe;
   explicit Rig(float dpi) {
     world.GetInput().screen.dpi = dpi;

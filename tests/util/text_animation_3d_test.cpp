@@ -5,11 +5,12 @@
 #include <cmath>
 #include <memory>
 
+#include "test_world.h"
+#include "engine/camera/camera_brain.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/text_mesh.h"
 #include "engine/scene/world.h"
-#include "feedback/camera_manager.h"
 #include "util/text_animation_3d.h"
 
 namespace {
@@ -19,7 +20,7 @@ using Varnox::TextAnimation3D;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Rig {
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* camera = world.CreateObject("Main Camera");
   engine::GameObject* parent = world.CreateObject("Parent");
   engine::GameObject* text = world.CreateObject("Text", &parent->GetTransform());
@@ -98,20 +99,16 @@ TEST(TextAnimation3D, FacesAwayFromTheMainCameraWhereverItMoves) {
   rig.Frames();
   EXPECT_NEAR(forward().x, -1.0f, 1e-5f);
 
-  // The camera manager's main camera wins over the engine's.
+  // The camera that carries the brain (the camera manager's main camera) wins over the engine's.
   engine::GameObject* other = rig.world.CreateObject("Other");
   other->GetTransform().SetPosition({0, 10, 0.001f});
-  {
-    engine::LogCapture cap;  // a manager without virtual cameras reports each missing one
-    auto* manager = rig.world.CreateObject("CameraManager")->AddComponent<CameraManager>();
-    manager->MainCamera = other;
-    rig.Frames();
-  }
+  other->AddComponent<engine::CameraBrain>();
+  rig.Frames();
   EXPECT_LT(forward().y, -0.99f) << "looks down, away from the camera above";
 }
 
 TEST(TextAnimation3D, WithoutAnyCameraTheFacingStays) {
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* text = world.CreateObject("Text");
   text->AddComponent<TextAnimation3D>();
   text->GetTransform().SetForward({1, 0, 0});

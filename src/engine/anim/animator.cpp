@@ -11,7 +11,7 @@
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(Animator) {
+PP_COMPONENT_TYPE(Animator) {
   t.Field("Controller", &Animator::Controller);
   t.Field("Speed", &Animator::Speed);
   t.Field("ApplyRootMotion", &Animator::ApplyRootMotion);

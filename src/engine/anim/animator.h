@@ -109,5 +109,6 @@ class Animator : public Component {
   std::vector<glm::quat> m_BindRot;
   std::vector<glm::vec3> m_BindScale;
 };
+PP_COMPONENT_TYPE(Animator);
 
 }  // namespace engine

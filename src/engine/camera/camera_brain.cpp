@@ -126,14 +126,14 @@ std::string ReadBlend(const nlohmann::json& j, CameraBlendDefinition& out) {
 
 }  // namespace
 
-PP_REGISTER_COMPONENT(CameraBrain) {
+PP_COMPONENT_TYPE(CameraBrain) {
   t.Field("BlendInGameTime", &CameraBrain::BlendInGameTime);
   FieldInfo blend;
   blend.name = "DefaultBlend";
   blend.set = [](Component& c, const nlohmann::json& j, RefContext&) {
     return ReadBlend(j, static_cast<CameraBrain&>(c).DefaultBlend);
   };
-  TypeRegistry::Get().ForType(typeid(CameraBrain)).fields.push_back(std::move(blend));
+  t.CustomField(std::move(blend));
 }
 
 }  // namespace engine

@@ -44,8 +44,6 @@ class CameraBrain : public Component {
   [[nodiscard]] bool IsBlending() const { return m_Blending; }
   // Eased weight of the live camera in the current blend: 0 at its start, 1 when done.
   [[nodiscard]] float BlendWeight() const;
-  // The pose written to the main camera by the last update.
-  [[nodiscard]] const CameraPose& Output() const { return m_Output; }
 
   // Highest priority; ties go to the larger ActivationSerial. Null when the list is empty.
   [[nodiscard]] static VirtualCamera* ChooseLive(const std::vector<VirtualCamera*>& cameras);
@@ -64,5 +62,6 @@ class CameraBrain : public Component {
   bool m_HasOutput = false;
   bool m_ReportedNoCamera = false;
 };
+PP_COMPONENT_TYPE(CameraBrain);
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class VirtualCamera;
 
 class CameraSystem : public Subsystem {
  public:
-  explicit CameraSystem(World* world = World::CurrentOrNull()) : m_World(world) {}
+  explicit CameraSystem(World* world) : m_World(world) {}
   // The world's CameraSystem, added if it has none.
   static CameraSystem& Ensure(World& world);
 

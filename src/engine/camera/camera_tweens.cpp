@@ -8,7 +8,7 @@ namespace engine {
 
 Tween DOFieldOfView(VirtualCamera& camera, float fieldOfView, float duration) {
   VirtualCamera* p = &camera;
-  return World::Current().Tweens().To([p] { return p->FieldOfView; }, [p](float v) { p->FieldOfView = v; }, fieldOfView,
+  return camera.GetWorld().Tweens().To([p] { return p->FieldOfView; }, [p](float v) { p->FieldOfView = v; }, fieldOfView,
                                       duration, {.target = static_cast<const void*>(static_cast<const Component*>(p))});
 }
 

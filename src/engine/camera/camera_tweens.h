@@ -1,5 +1,5 @@
 #pragma once
-// Tween shortcuts for virtual cameras on the current World's tween engine. The tween's target
+// Tween shortcuts for virtual cameras on their World's tween engine. The tween's target
 // is the camera component, so destroying it kills the tween.
 #include "engine/tween/tween.h"
 

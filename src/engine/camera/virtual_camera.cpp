@@ -75,7 +75,7 @@ CameraPose VirtualCamera::Pose() const {
   return {t.Position(), t.Rotation(), FieldOfView};
 }
 
-PP_REGISTER_COMPONENT(VirtualCamera) {
+PP_COMPONENT_TYPE(VirtualCamera) {
   t.Field("Priority", &VirtualCamera::Priority);
   t.Field("Follow", &VirtualCamera::Follow);
   t.Field("LookAt", &VirtualCamera::LookAt);

@@ -60,6 +60,7 @@ class VirtualCamera : public Component {
   int m_SeenPriority = 0;
   uint64_t m_Serial = 0;
 };
+PP_COMPONENT_TYPE(VirtualCamera);
 
 // One axis of the follow damping: the new camera coordinate after `dt` seconds, for a camera
 // at x0 whose desired coordinate moved from d0 to d1 during the step.

@@ -56,6 +56,6 @@ void Mesh::Clear() {
   m_Normals.clear();
 }
 
-PP_REGISTER_COMPONENT(MeshFilter) {}
+PP_COMPONENT_TYPE(MeshFilter) {}
 
 }  // namespace engine

@@ -56,5 +56,6 @@ class MeshFilter : public Component {
 
   [[nodiscard]] Mesh* GetMesh() const { return SharedMesh.get(); }
 };
+PP_COMPONENT_TYPE(MeshFilter);
 
 }  // namespace engine

@@ -6,27 +6,37 @@
 #include "engine/serial/type_registry.h"
 
 namespace engine {
+namespace {
 
-void MeshRenderer::SetFloat(std::string_view name, float value) {
-  for (auto& [n, v] : m_Floats)
+template <typename V>
+void SetNamed(std::vector<std::pair<std::string, V>>& values, std::string_view name, const V& value) {
+  for (auto& [n, v] : values)
     if (n == name) {
       v = value;
       return;
     }
-  m_Floats.emplace_back(std::string(name), value);
+  values.emplace_back(std::string(name), value);
 }
 
-float MeshRenderer::GetFloat(std::string_view name, float fallback) const {
-  for (const auto& [n, v] : m_Floats)
+template <typename V>
+V GetNamed(const std::vector<std::pair<std::string, V>>& values, std::string_view name, const V& fallback) {
+  for (const auto& [n, v] : values)
     if (n == name) return v;
   return fallback;
 }
 
-Camera* Camera::MainCamera() {
-  World* w = World::CurrentOrNull();
-  if (!w) return nullptr;
+}  // namespace
+
+void MeshRenderer::SetFloat(std::string_view name, float value) { SetNamed(m_Floats, name, value); }
+float MeshRenderer::GetFloat(std::string_view name, float fallback) const { return GetNamed(m_Floats, name, fallback); }
+void MeshRenderer::SetColor(std::string_view name, const glm::vec4& value) { SetNamed(m_Colors, name, value); }
+glm::vec4 MeshRenderer::GetColor(std::string_view name, const glm::vec4& fallback) const {
+  return GetNamed(m_Colors, name, fallback);
+}
+
+Camera* Camera::MainCamera(const World& world) {
   std::vector<Camera*> cams;
-  w->FindObjectsOfType<Camera>(cams);
+  world.FindObjectsOfType<Camera>(cams);
   Camera* first = nullptr;
   for (Camera* c : cams) {
     if (!c->Enabled()) continue;
@@ -57,26 +67,15 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, int width, int heig
   return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (ndc.y * 0.5f + 0.5f) * static_cast<float>(height), clip.w};
 }
 
-std::pair<glm::vec3, glm::vec3> Camera::ScreenPointToRay(const glm::vec2& screen, int width, int height) const {
-  const glm::mat4 inv = glm::inverse(Projection(static_cast<float>(width) / static_cast<float>(height)) * View());
-  const glm::vec2 ndc(screen.x / static_cast<float>(width) * 2.0f - 1.0f, screen.y / static_cast<float>(height) * 2.0f - 1.0f);
-  glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
-  glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
-  nearP /= nearP.w;
-  farP /= farP.w;
-  return {glm::vec3(nearP), glm::normalize(glm::vec3(farP - nearP))};
-}
-
-PP_REGISTER_COMPONENT(MeshRenderer) {
+PP_COMPONENT_TYPE(MeshRenderer) {
   t.Field("Mesh", &MeshRenderer::Mesh);
   t.Field("Material", &MeshRenderer::Material);
   t.Field("Color", &MeshRenderer::Color);
-  t.Field("Color2", &MeshRenderer::Color2);
   t.Field("CastShadow", &MeshRenderer::CastShadow);
   t.Field("Overlay", &MeshRenderer::Overlay);
 }
 
-PP_REGISTER_COMPONENT(Camera) {
+PP_COMPONENT_TYPE(Camera) {
   t.Field("FieldOfView", &Camera::FieldOfView);
   t.Field("Near", &Camera::Near);
   t.Field("Far", &Camera::Far);

@@ -7,6 +7,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/time/time.h"
 
@@ -36,7 +37,10 @@ void ParticleEmitter::OnDisable() {
   Clear();
 }
 
-void ParticleEmitter::OnUpdate() { Simulate(UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void ParticleEmitter::OnUpdate() {
+  const TimeState& time = GetWorld().GetTime();
+  Simulate(UnscaledTime ? time.UnscaledDeltaTime() : time.DeltaTime());
+}
 
 float ParticleEmitter::NextFloat() {
   // xorshift32: small, fast and good enough for visual noise.
@@ -146,7 +150,7 @@ float ParticleEmitter::SizeOf(const Particle& p) const {
   return std::max(0.0f, glm::mix(StartSize, EndSize, std::clamp(p.Progress(), 0.0f, 1.0f)));
 }
 
-PP_REGISTER_COMPONENT(ParticleEmitter) {
+PP_COMPONENT_TYPE(ParticleEmitter) {
   t.Field("PlayOnEnable", &ParticleEmitter::PlayOnEnable);
   t.Field("BurstCount", &ParticleEmitter::BurstCount);
   t.Field("Rate", &ParticleEmitter::Rate);

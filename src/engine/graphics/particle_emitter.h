@@ -96,5 +96,6 @@ class ParticleEmitter : public Component {
   float m_EmitClock = 0.0f;  // seconds of Rate emission so far
   float m_EmitDebt = 0.0f;   // fractional particles owed by Rate
 };
+PP_COMPONENT_TYPE(ParticleEmitter);
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(TextMesh) {
+PP_COMPONENT_TYPE(TextMesh) {
   t.Field("Text", &TextMesh::Text);
   t.Field("FontSize", &TextMesh::FontSize);
   t.Field("Color", &TextMesh::Color);

@@ -31,5 +31,6 @@ class TextMesh : public Component {
   glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 0.0f};
   float OutlineWidth = 0.06f;
 };
+PP_COMPONENT_TYPE(TextMesh);
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/input/input.h"
 
-#include "engine/scene/world.h"
-
 namespace engine {
 
 void InputState::BeginFrame() {
@@ -21,14 +19,5 @@ void InputState::BeginFrame() {
   }
   m_Held = m_Down;
 }
-
-InputState& Input::State() { return World::Current().GetInput(); }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().Pressed(); }
-bool Input::GetMouseButton(int button) { return button == 0 && (State().Held() || State().Pressed()); }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().Released(); }
-glm::vec3 Input::MousePosition() { return glm::vec3(State().Position(), 0.0f); }
-float Input::Dpi() { return State().screen.dpi; }
-int Input::ScreenWidth() { return State().screen.width; }
-int Input::ScreenHeight() { return State().screen.height; }
 
 }  // namespace engine

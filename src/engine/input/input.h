@@ -1,7 +1,8 @@
 #pragma once
-// Pointer input of the current World. Positions in screen pixels, origin bottom-left, y up.
-// Touches arrive as the primary pointer (button 0). Sources (SDL, scripts, replays, the
-// built-in player) queue events between frames; the frame's input phase turns them into edges.
+// Pointer input, as one World's frames see it through GetWorld().GetInput(). Positions in screen
+// pixels, origin bottom-left, y up. Touches arrive as the primary pointer (button 0). Sources
+// (SDL, scripts, replays, the built-in player) queue events between frames; the frame's input
+// phase turns them into edges.
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -39,6 +40,16 @@ class InputState {
   [[nodiscard]] glm::vec2 Position() const { return m_Position; }
   [[nodiscard]] const std::vector<PointerEvent>& FrameEvents() const { return m_Frame; }
 
+  // The primary button (0; other buttons are never down) pressed, held or released this frame.
+  [[nodiscard]] bool GetMouseButtonDown(int button = 0) const { return button == 0 && m_Pressed; }
+  [[nodiscard]] bool GetMouseButton(int button = 0) const { return button == 0 && (m_Held || m_Pressed); }
+  [[nodiscard]] bool GetMouseButtonUp(int button = 0) const { return button == 0 && m_Released; }
+  // (x, y, 0) in pixels.
+  [[nodiscard]] glm::vec3 MousePosition() const { return glm::vec3(m_Position, 0.0f); }
+  [[nodiscard]] float Dpi() const { return screen.dpi; }
+  [[nodiscard]] int ScreenWidth() const { return screen.width; }
+  [[nodiscard]] int ScreenHeight() const { return screen.height; }
+
   ScreenInfo screen;
 
  private:
@@ -49,20 +60,6 @@ class InputState {
   bool m_Pressed = false;
   bool m_Held = false;
   bool m_Released = false;
-};
-
-// Static view of the current World's input, for game code.
-class Input {
- public:
-  [[nodiscard]] static bool GetMouseButtonDown(int button = 0);
-  [[nodiscard]] static bool GetMouseButton(int button = 0);
-  [[nodiscard]] static bool GetMouseButtonUp(int button = 0);
-  // (x, y, 0) in pixels.
-  [[nodiscard]] static glm::vec3 MousePosition();
-  [[nodiscard]] static float Dpi();
-  [[nodiscard]] static int ScreenWidth();
-  [[nodiscard]] static int ScreenHeight();
-  [[nodiscard]] static InputState& State();
 };
 
 }  // namespace engine

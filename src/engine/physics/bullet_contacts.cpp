@@ -2,8 +2,8 @@
 // bounding-box overlaps alone never count), what changed since the last step, and the calls.
 #include <algorithm>
 
-#include "engine/physics/bullet_scene.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 
@@ -22,8 +22,8 @@ bool KeyLess(const ContactRecord& x, const ContactRecord& y) {
 bool SameKey(const ContactRecord& x, const ContactRecord& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }
 
 template <typename T>
-T* Resolve(HandleId id) {
-  return Ref<T>::FromId(id).Get();
+T* Resolve(const HandleTable& handles, HandleId id) {
+  return Ref<T>::FromId(handles, id).Get();
 }
 
 }  // namespace
@@ -134,11 +134,11 @@ namespace {
 // at a time, resolving every handle again before each call: a callback may destroy, disable or
 // (through a scene load) free anything involved.
 template <typename Call>
-void Notify(HandleId receiver, HandleId self, HandleId other, bool needInWorld, Call&& call) {
+void Notify(const HandleTable& handles, HandleId receiver, HandleId self, HandleId other, bool needInWorld, Call&& call) {
   for (size_t i = 0;; ++i) {
-    GameObject* obj = Resolve<GameObject>(receiver);
-    Collider* mine = Resolve<Collider>(self);
-    Collider* theirs = Resolve<Collider>(other);
+    GameObject* obj = Resolve<GameObject>(handles, receiver);
+    Collider* mine = Resolve<Collider>(handles, self);
+    Collider* theirs = Resolve<Collider>(handles, other);
     if (!obj || !mine || !theirs || obj->IsDestroyed()) return;
     if (needInWorld && (!mine->IsInWorld() || !theirs->IsInWorld())) return;
     const auto& components = obj->Components();
@@ -149,11 +149,11 @@ void Notify(HandleId receiver, HandleId self, HandleId other, bool needInWorld, 
   }
 }
 
-void NotifySide(const ContactRecord& r, bool sideA, int kind) {
+void NotifySide(const HandleTable& handles, const ContactRecord& r, bool sideA, int kind) {
   const HandleId self = sideA ? r.colliderA : r.colliderB;
   const HandleId other = sideA ? r.colliderB : r.colliderA;
   const HandleId bodyObject = sideA ? r.bodyObjectA : r.bodyObjectB;
-  const Collider* mine = Resolve<Collider>(self);
+  const Collider* mine = Resolve<Collider>(handles, self);
   if (!mine) return;
   const HandleId object = mine->Object().Handle();
   auto call = [&](Component& c, Collider& theirs) {
@@ -180,26 +180,28 @@ void NotifySide(const ContactRecord& r, bool sideA, int kind) {
     }
   };
   const bool needInWorld = kind != kExit;
-  Notify(object, self, other, needInWorld, call);
-  if (!bodyObject.IsNull() && !(bodyObject == object)) Notify(bodyObject, self, other, needInWorld, call);
+  Notify(handles, object, self, other, needInWorld, call);
+  if (!bodyObject.IsNull() && !(bodyObject == object)) Notify(handles, bodyObject, self, other, needInWorld, call);
 }
 
 }  // namespace
 
 void BulletScene::Deliver(size_t eventIndex) {
+  if (!m_Handles) return;  // no collider ever joined: there is nothing to deliver to
+  const HandleTable& handles = *m_Handles;
   const ContactEvent ev = m_Events[eventIndex];
   ContactRecord& r = ev.kind == kExit ? m_Previous[ev.index] : m_Touching[ev.index];
   if (ev.kind != kExit) {
-    const Collider* a = Resolve<Collider>(r.colliderA);
-    const Collider* b = Resolve<Collider>(r.colliderB);
+    const Collider* a = Resolve<Collider>(handles, r.colliderA);
+    const Collider* b = Resolve<Collider>(handles, r.colliderB);
     // Switched off by an earlier callback before anyone heard of the contact: it never began.
     if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) {
       if (ev.kind != kStay) r.dropped = true;
       return;
     }
   }
-  NotifySide(r, true, ev.kind);
-  NotifySide(r, false, ev.kind);
+  NotifySide(handles, r, true, ev.kind);
+  NotifySide(handles, r, false, ev.kind);
 }
 
 }  // namespace engine::detail

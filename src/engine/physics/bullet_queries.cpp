@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine::detail {

@@ -1,4 +1,4 @@
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/ragdoll.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -138,6 +138,7 @@ BulletScene::~BulletScene() {
 
 void BulletScene::AddCollider(Collider& c) {
   if (c.m_Slot) return;
+  m_Handles = &c.Handles();
   auto slot = std::make_unique<ColliderSlot>();
   slot->scene = this;
   slot->component = &c;
@@ -158,6 +159,7 @@ void BulletScene::RemoveCollider(Collider& c) {
 
 void BulletScene::AddBody(Rigidbody& b) {
   if (b.m_Slot) return;
+  m_Handles = &b.Handles();
   auto slot = std::make_unique<BodySlot>();
   slot->scene = this;
   slot->component = &b;

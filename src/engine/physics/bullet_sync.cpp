@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/physics/bullet_scene.h"
 #include "engine/physics/character_joint.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"

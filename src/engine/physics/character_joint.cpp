@@ -1,12 +1,12 @@
 #include "engine/physics/character_joint.h"
 
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/serial/type_registry.h"
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(CharacterJoint) {
+PP_COMPONENT_TYPE(CharacterJoint) {
   t.Field("ConnectedBody", &CharacterJoint::ConnectedBody);
   t.Field("Anchor", &CharacterJoint::Anchor);
   t.Field("Axis", &CharacterJoint::Axis);

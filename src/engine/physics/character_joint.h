@@ -38,5 +38,6 @@ class CharacterJoint : public Component {
   detail::JointSlot* m_Slot = nullptr;
   PhysicsWorld* m_Physics = nullptr;
 };
+PP_COMPONENT_TYPE(CharacterJoint);
 
 }  // namespace engine

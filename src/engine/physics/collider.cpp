@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/serial/type_registry.h"
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(Collider) {
+PP_COMPONENT_TYPE(Collider) {
   t.Field("IsTrigger", &Collider::IsTrigger);
   t.Field("Center", &Collider::Center);
 }
 
-PP_REGISTER_COMPONENT(BoxCollider) {
+PP_COMPONENT_TYPE(BoxCollider) {
   t.Base<Collider>();
   t.Field("Size", &BoxCollider::Size);
   t.Check([](const BoxCollider& c) -> std::string {
@@ -23,13 +23,13 @@ PP_REGISTER_COMPONENT(BoxCollider) {
   });
 }
 
-PP_REGISTER_COMPONENT(SphereCollider) {
+PP_COMPONENT_TYPE(SphereCollider) {
   t.Base<Collider>();
   t.Field("Radius", &SphereCollider::Radius);
   t.Check([](const SphereCollider& c) -> std::string { return c.Radius >= 0.0f ? "" : "Radius must not be negative"; });
 }
 
-PP_REGISTER_COMPONENT(CapsuleCollider) {
+PP_COMPONENT_TYPE(CapsuleCollider) {
   t.Base<Collider>();
   t.Field("Radius", &CapsuleCollider::Radius);
   t.Field("Height", &CapsuleCollider::Height);

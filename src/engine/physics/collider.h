@@ -56,18 +56,21 @@ class Collider : public Component {
   detail::ColliderSlot* m_Slot = nullptr;  // owned by the PhysicsWorld while in the world
   PhysicsWorld* m_Physics = nullptr;
 };
+PP_COMPONENT_TYPE(Collider);
 
 class BoxCollider : public Collider {
  public:
   glm::vec3 Size{1.0f};  // full edge lengths, local units
   [[nodiscard]] ShapeDesc Describe(const glm::vec3& lossyScale) const override;
 };
+PP_COMPONENT_TYPE(BoxCollider);
 
 class SphereCollider : public Collider {
  public:
   float Radius = 0.5f;
   [[nodiscard]] ShapeDesc Describe(const glm::vec3& lossyScale) const override;
 };
+PP_COMPONENT_TYPE(SphereCollider);
 
 class CapsuleCollider : public Collider {
  public:
@@ -76,5 +79,6 @@ class CapsuleCollider : public Collider {
   int Direction = 1;    // axis: 0 = x, 1 = y, 2 = z
   [[nodiscard]] ShapeDesc Describe(const glm::vec3& lossyScale) const override;
 };
+PP_COMPONENT_TYPE(CapsuleCollider);
 
 }  // namespace engine

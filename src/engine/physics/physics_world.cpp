@@ -1,6 +1,6 @@
 #include "engine/physics/physics_world.h"
 
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/internal/bullet_scene.h"
 
 namespace engine {
 

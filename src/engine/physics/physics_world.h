@@ -64,12 +64,18 @@ class PhysicsWorld : public Subsystem {
   [[nodiscard]] glm::vec3 Gravity() const;
   void SetGravity(const glm::vec3& gravity);
 
-  // See Physics::Raycast / Physics::OverlapSphere.
+  // Closest collider along the ray within maxDistance (world units) whose object's layer is in
+  // layerMask. Triggers are skipped unless hitTriggers. A ray that starts inside a collider does
+  // not hit that collider. False (and `hit` untouched) when nothing is hit.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask, RaycastHit& hit,
                bool hitTriggers = false);
+  // Fills `out` (cleared first) with every collider on layerMask that overlaps the sphere,
+  // in the order the colliders were switched on; returns how many. Triggers only if hitTriggers.
   int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
                     bool hitTriggers = false);
 
+  // The collision matrix (symmetric; every pair collides by default). Pairs that do not collide
+  // neither touch physically nor report contacts.
   void SetLayerCollision(int layerA, int layerB, bool collide);
   [[nodiscard]] bool GetLayerCollision(int layerA, int layerB) const;
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(Ragdoll) {
+PP_COMPONENT_TYPE(Ragdoll) {
   t.Method("ResetToAuthored", &Ragdoll::ResetToAuthored);
   t.Method("CaptureAuthoredPose", &Ragdoll::CaptureAuthoredPose);
 }

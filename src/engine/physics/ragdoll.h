@@ -52,5 +52,6 @@ class Ragdoll : public Component {
   bool m_Active = false;
   bool m_Captured = false;
 };
+PP_COMPONENT_TYPE(Ragdoll);
 
 }  // namespace engine

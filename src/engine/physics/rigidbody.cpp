@@ -1,13 +1,13 @@
 #include "engine/physics/rigidbody.h"
 
-#include "engine/physics/bullet_scene.h"
+#include "engine/physics/internal/bullet_scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/serial/type_registry.h"
 
 namespace engine {
 
-PP_REGISTER_COMPONENT(Rigidbody) {
+PP_COMPONENT_TYPE(Rigidbody) {
   t.Field("Mass", &Rigidbody::Mass);
   t.Field("Drag", &Rigidbody::Drag);
   t.Field("AngularDrag", &Rigidbody::AngularDrag);
@@ -54,11 +54,6 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
   }
 }
 
-glm::vec3 Rigidbody::AngularVelocity() const {
-  if (m_PendingAngularVelocity) return *m_PendingAngularVelocity;
-  return m_Slot && m_Slot->rb ? detail::ToGlm(m_Slot->rb->getAngularVelocity()) : glm::vec3(0.0f);
-}
-
 void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond) {
   if (IsKinematic) return;
   if (btRigidBody* rb = LiveDynamic(m_Slot, *this)) {
@@ -97,10 +92,6 @@ glm::quat Rigidbody::Rotation() const { return GetTransform().Rotation(); }
 
 bool Rigidbody::IsSleeping() const {
   return m_Slot && m_Slot->inWorld && !m_Slot->kinematic && !m_Slot->rb->isActive();
-}
-
-void Rigidbody::WakeUp() {
-  if (m_Slot && m_Slot->inWorld && !m_Slot->kinematic) m_Slot->rb->activate(true);
 }
 
 }  // namespace engine

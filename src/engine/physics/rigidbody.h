@@ -46,7 +46,6 @@ class Rigidbody : public Component {
   // set it after switching a body to dynamic and it applies from the next step.
   [[nodiscard]] glm::vec3 Velocity() const;
   void SetVelocity(const glm::vec3& velocity);
-  [[nodiscard]] glm::vec3 AngularVelocity() const;  // rad/s, world axes
   void SetAngularVelocity(const glm::vec3& radiansPerSecond);
 
   // Moves the body to a world position / rotation at the next physics step: a kinematic body
@@ -59,7 +58,6 @@ class Rigidbody : public Component {
   [[nodiscard]] glm::vec3 Position() const;
   [[nodiscard]] glm::quat Rotation() const;
   [[nodiscard]] bool IsSleeping() const;
-  void WakeUp();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -76,5 +74,6 @@ class Rigidbody : public Component {
   glm::vec3 m_PendingForce{0.0f};    // newtons
   glm::vec3 m_PendingImpulse{0.0f};  // newton-seconds
 };
+PP_COMPONENT_TYPE(Rigidbody);
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/gl.h"
-#include "engine/render/vector_icons.h"
+#include "engine/render/internal/gl.h"
+#include "engine/render/internal/vector_icons.h"
 
 namespace engine {
 namespace {

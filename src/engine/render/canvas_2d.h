@@ -62,7 +62,7 @@ class Canvas2D {
   void DrawTextLayout(const TextLayout& layout, glm::vec2 offset = glm::vec2(0.0f), float alphaScale = 1.0f);
   [[nodiscard]] glm::vec2 MeasureText(std::string_view text, float pixelSize, bool bold = false);
 
-  // A vector icon ("gear", "speaker", ...: see vector_icons.h) fitted into `rect`. Unknown names
+  // A vector icon ("gear", "speaker", ...: see internal/vector_icons.h) fitted into `rect`. Unknown names
   // are logged once and drawn as a plain rounded square.
   void DrawIcon(std::string_view name, const UiRect& rect, const glm::vec4& color);
   // Every item of (a part of) a UI draw list, in order.

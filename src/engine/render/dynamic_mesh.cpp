@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/mesh_filter.h"
-#include "engine/render/gl.h"
+#include "engine/render/internal/gl.h"
 #include "engine/render/primitive_mesh.h"
 
 namespace engine {

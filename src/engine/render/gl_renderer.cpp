@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
-#include "engine/render/screenshot.h"
-#include "engine/render/world_text.h"
+#include "engine/render/internal/screenshot.h"
+#include "engine/render/internal/world_text.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -37,7 +37,7 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   m_Fonts.BeginFrame();
   m_Scene.Render(world, width, height, static_cast<float>(world.GetTime().realTime));
   m_Canvas.Begin(width, height);
-  if (const Camera* cam = Camera::MainCamera()) DrawWorldTexts(world, *cam, m_Canvas, width, height);
+  if (const Camera* cam = Camera::MainCamera(world)) DrawWorldTexts(world, *cam, m_Canvas, width, height);
   m_Canvas.End();
   m_Scene.RenderOverlay();
   // The UI up to its particle layer (all of it without one), the particles shown with the UI,

@@ -40,9 +40,6 @@ class GlRenderer {
   [[nodiscard]] SceneRenderer& Scene() { return m_Scene; }
   [[nodiscard]] Canvas2D& Canvas() { return m_Canvas; }
   [[nodiscard]] FontLibrary& Fonts() { return m_Fonts; }
-  [[nodiscard]] LightingSettings& Lighting() { return m_Scene.lighting; }
-  [[nodiscard]] int LastWidth() const { return m_Width; }
-  [[nodiscard]] int LastHeight() const { return m_Height; }
 
  private:
   FontLibrary m_Fonts;

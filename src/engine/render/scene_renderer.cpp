@@ -12,17 +12,18 @@
 #include "engine/graphics/mesh_filter.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_emitter.h"
-#include "engine/render/gl.h"
-#include "engine/render/scene_shaders.h"
+#include "engine/render/internal/gl.h"
+#include "engine/render/internal/scene_shaders.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "engine/serial/material.h"
+#include "engine/serial/resource_store.h"
 
 namespace engine {
 
 namespace {
 
-enum Material { kLit = 0, kUnlit = 1, kGlow = 2, kMoney = 3, kOutlined = 4 };
 constexpr float kCoarsePixels = 40.0f;  // radius of the round cross-section on screen below which the coarse mesh is used
 
 // World-space box of the unit cube under `m`.
@@ -80,7 +81,7 @@ SceneRenderer::~SceneRenderer() { Release(); }
 
 bool SceneRenderer::Init() {
   bool ok = m_Mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
-  ok = m_Money.Build("money", shaders::kMeshVertex, shaders::kMeshFragment, "#define MONEY\n") && ok;
+  ok = m_Fill.Build("fill", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n") && ok;
   ok = m_Sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) && ok;
   ok = m_Blob.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment) && ok;
   ok = m_Particle.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
@@ -135,20 +136,28 @@ void SceneRenderer::Release() {
   m_InstanceBuffer = m_ParticleBuffer = m_ParticleVao = m_EmptyVao = 0;
   m_Custom.Release();
   m_Mesh.Release();
-  m_Money.Release();
+  m_Fill.Release();
   m_Sky.Release();
   m_Blob.Release();
   m_Particle.Release();
 }
 
-int SceneRenderer::MaterialId(const std::string& name) {
-  if (name == "lit" || name.empty()) return kLit;
-  if (name == "money") return kMoney;
-  if (name == "unlit") return kUnlit;
-  if (name == "glow") return kGlow;
-  if (name == "outlined") return kOutlined;
-  if (m_Reported.insert("material:" + name).second) Log::Errorf("renderer: unknown material \"{}\", drawn as \"lit\"", name);
-  return kLit;
+// The shading model and the instance's material slots (params.yzw, color2) of one renderer.
+ShadingModel SceneRenderer::ResolveMaterial(World& world, const MeshRenderer& r, Instance& inst) {
+  if (r.Material.empty()) return ShadingModel::Lit;
+  if (auto model = ShadingModelFromName(r.Material)) return *model;  // no parameters: all slots 0
+  const Material* m = world.Resources().LoadMaterial(r.Material).get();
+  if (!m) {
+    if (m_Reported.insert("material:" + r.Material).second)
+      Log::Errorf("renderer: unknown material \"{}\", drawn as \"lit\"", r.Material);
+    return ShadingModel::Lit;
+  }
+  for (size_t i = 0; i < m->floats.size(); ++i) {
+    const MaterialFloat& p = m->floats[i];
+    inst.params[1 + i] = r.GetFloat(p.name, p.defaultValue) * p.scale + p.offset;
+  }
+  if (!m->colors.empty()) CopyVec4(inst.color2, r.GetColor(m->colors[0].name, m->colors[0].defaultValue));
+  return m->shader;
 }
 
 PrimitiveMesh SceneRenderer::MeshId(const std::string& name) {
@@ -184,11 +193,8 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     Instance inst{};
     std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
     CopyVec4(inst.color, r->Color);
-    CopyVec4(inst.color2, r->Color2);
-    const int material = MaterialId(r->Material);
-    const float bottom = r->GetFloat("_FillBottom", 0.0f);
-    const float top = r->GetFloat("_FillTop", 0.0f);
-    CopyVec4(inst.params, {static_cast<float>(material), r->GetFloat("_Money", -1.2f), bottom, top});
+    const ShadingModel shading = ResolveMaterial(world, *r, inst);
+    inst.params[0] = static_cast<float>(shading);
     ++m_Stats.objects;
     const float depth = glm::dot(centre - f.eye, f.forward);
     // Round shapes a few dozen pixels across look the same with half the segments, and the
@@ -197,7 +203,7 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])), sz = glm::length(glm::vec3(m[2]));
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
     const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
-    const DrawItem item{mesh, coarse, material == kMoney, depth, inst, custom};
+    const DrawItem item{mesh, coarse, shading == ShadingModel::Fill, depth, inst, custom};
     (r->Overlay ? f.overlay : opaque ? f.opaque : f.transparent).push_back(item);
   }
 }
@@ -295,9 +301,9 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
   while (i < items.size()) {
     size_t j = i + 1;
     while (j < items.size() && !items[i].custom && !items[j].custom && items[j].mesh == items[i].mesh &&
-           items[j].coarse == items[i].coarse && items[j].money == items[i].money)
+           items[j].coarse == items[i].coarse && items[j].fill == items[i].fill)
       ++j;
-    const ShaderProgram& program = items[i].money ? m_Money : m_Mesh;
+    const ShaderProgram& program = items[i].fill ? m_Fill : m_Mesh;
     if (&program != bound) {
       SetSceneUniforms(program, f);
       bound = &program;
@@ -317,12 +323,12 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
 }
 
 void SceneRenderer::DrawOpaque(Frame& f) {
-  if (f.opaque.empty() || !m_Mesh.Valid() || !m_Money.Valid()) return;
+  if (f.opaque.empty() || !m_Mesh.Valid() || !m_Fill.Valid()) return;
   // Grouped by program and mesh for instancing; flat ground pieces last and every group front
   // to back, so the depth test rejects hidden pixels before they are shaded.
   const auto key = [](const DrawItem& d) {
     const bool ground = d.mesh == PrimitiveMesh::Plane || d.mesh == PrimitiveMesh::Disc;
-    return (ground ? 100 : 0) + (d.money ? 50 : 0) + (d.coarse ? 20 : 0) + static_cast<int>(d.mesh);
+    return (ground ? 100 : 0) + (d.fill ? 50 : 0) + (d.coarse ? 20 : 0) + static_cast<int>(d.mesh);
   };
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
     const int ka = key(a), kb = key(b);
@@ -371,7 +377,7 @@ void SceneRenderer::DrawShadows(Frame& f) {
 }
 
 void SceneRenderer::DrawTransparent(Frame& f) {
-  if (f.transparent.empty() || !m_Mesh.Valid() || !m_Money.Valid()) return;
+  if (f.transparent.empty() || !m_Mesh.Valid() || !m_Fill.Valid()) return;
   std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -382,7 +388,7 @@ void SceneRenderer::DrawTransparent(Frame& f) {
 }
 
 void SceneRenderer::DrawOverlay(Frame& f) {
-  if (f.overlay.empty() || !m_Mesh.Valid() || !m_Money.Valid()) return;
+  if (f.overlay.empty() || !m_Mesh.Valid() || !m_Fill.Valid()) return;
   // Back to front without the depth test: nothing of the scene hides them, and an object listed
   // earlier at the same depth (a ring's dark backing) stays under one listed later.
   std::stable_sort(f.overlay.begin(), f.overlay.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -456,7 +462,7 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.seconds = seconds;
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
-  Camera* cam = Camera::MainCamera();
+  Camera* cam = Camera::MainCamera(world);
   const glm::vec4 bg = cam ? cam->Background : glm::vec4(0.55f, 0.75f, 0.95f, 1.0f);
   f.zenith = glm::clamp(glm::vec3(bg) * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f);
   f.horizon = glm::mix(glm::vec3(bg), glm::vec3(1.0f, 0.98f, 0.95f), 0.5f);

@@ -2,13 +2,11 @@
 // Draws the 3D view of a World through its main Camera: a sky gradient, every enabled
 // MeshRenderer as an instanced primitive, soft blob shadows, fog at the far end, and particles.
 //
-// Materials (MeshRenderer::Material): "lit" (default; unknown names are logged once and drawn
-// lit), "unlit", "glow" (emissive: the lit stairs) and "money" (the carrier's body: the float
-// "_Money" runs from -1.2 with a full wallet to 1.0 with an empty one; the part of the body
-// below the fill line shows Color2 and the rest Color, so the fill line sinks as the wallet
-// drains). The fill runs along the mesh's own height, or along a world-space band when the
-// floats "_FillBottom" and "_FillTop" (world y) are set, for a body made of several meshes.
-// A colour alpha below 1 draws the object transparent (sorted back to front).
+// Materials (MeshRenderer::Material): a shading model by name ("lit", the default; "unlit";
+// "glow"; "outlined") or a material asset of the World's resource store (materials/<name>.json,
+// see material.h), whose named parameters fill the instance's material slots; unknown names are
+// logged once and drawn lit. A colour alpha below 1 draws the object transparent (sorted back to
+// front).
 //
 // A MeshRenderer beside a MeshFilter with a mesh draws that mesh (in the object's space, seen
 // from both sides) instead of its primitive, in the renderer's colour and material; it casts
@@ -34,7 +32,9 @@ namespace engine {
 
 class Camera;
 class Mesh;
+class MeshRenderer;
 class World;
+enum class ShadingModel;
 
 struct LightingSettings {
   glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));  // the way light travels
@@ -69,7 +69,7 @@ class SceneRenderer {
 
   // Draws into the bound framebuffer (width x height pixels): clears it, then sky, meshes,
   // shadows, transparent meshes, particles. Without a camera only the sky colour is cleared.
-  // `seconds` animates the money fill line.
+  // `seconds` animates the line of "fill" materials.
   void Render(World& world, int width, int height, float seconds);
   // Draws the overlay meshes Render collected (MeshRenderer::Overlay) over what the framebuffer
   // holds, with the same camera: call after Render and after anything drawn over the scene that
@@ -87,12 +87,12 @@ class SceneRenderer {
     float model[16];
     float color[4];
     float color2[4];
-    float params[4];  // material, money, fill band bottom, fill band top
+    float params[4];  // shading model, then the material's floats
   };
   struct DrawItem {
     PrimitiveMesh mesh;
     bool coarse;  // small on the screen: the mesh with fewer segments
-    bool money;
+    bool fill;  // drawn by the fill program
     float depth;  // along the view axis
     Instance instance;
     const Mesh* custom = nullptr;  // a MeshFilter's mesh drawn instead of `mesh`
@@ -125,11 +125,11 @@ class SceneRenderer {
   void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
   void UploadInstances(const std::vector<Instance>& instances);
   void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);
-  [[nodiscard]] int MaterialId(const std::string& name);
+  ShadingModel ResolveMaterial(World& world, const MeshRenderer& r, Instance& inst);
   [[nodiscard]] PrimitiveMesh MeshId(const std::string& name);
 
   ShaderProgram m_Mesh;
-  ShaderProgram m_Money;
+  ShaderProgram m_Fill;
   ShaderProgram m_Sky;
   ShaderProgram m_Blob;
   ShaderProgram m_Particle;

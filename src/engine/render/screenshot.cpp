@@ -1,11 +1,11 @@
-#include "engine/render/screenshot.h"
+#include "engine/render/internal/screenshot.h"
 
 #include <stb_image_write.h>
 
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/render/gl.h"
+#include "engine/render/internal/gl.h"
 
 namespace engine {
 

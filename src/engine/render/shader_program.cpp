@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/render/gl.h"
+#include "engine/render/internal/gl.h"
 
 namespace engine {
 namespace {

@@ -15,7 +15,7 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   // Sources start after the `#version 300 es` and precision lines, which are added here, then
-  // `defines` (e.g. "#define MONEY\n") to both stages.
+  // `defines` (e.g. "#define FILL\n") to both stages.
   bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, std::string_view defines = {});
   void Release();
 

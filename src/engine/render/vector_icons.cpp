@@ -1,4 +1,4 @@
-#include "engine/render/vector_icons.h"
+#include "engine/render/internal/vector_icons.h"
 
 #include <cmath>
 #include <functional>

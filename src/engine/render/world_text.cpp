@@ -1,4 +1,4 @@
-#include "engine/render/world_text.h"
+#include "engine/render/internal/world_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/render/canvas_2d.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
-#include "engine/ui/rich_text.h"
+#include "engine/ui/internal/rich_text.h"
 
 namespace engine {
 namespace {

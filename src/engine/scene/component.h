@@ -20,9 +20,19 @@
 
 namespace engine {
 
+template <typename C>
+class TypeBuilder;
+
+// Declares (followed by ';', in the class's header) or defines (followed by a body, in its
+// .cpp) the type definition of component class `Class`: its serialized fields, the methods
+// callable by name and the load-time checks, through the builder `t`. The library's
+// registration list adds the class under its name (TypeRegistry::Add).
+#define PP_COMPONENT_TYPE(Class) void DefineType([[maybe_unused]] ::engine::TypeBuilder<Class>& t)
+
 class GameObject;
 class Transform;
 class World;
+class HandleTable;
 struct TypeInfo;
 class Collider;
 struct Collision;
@@ -53,6 +63,7 @@ class Component {
   [[nodiscard]] Transform& GetTransform() const;
   [[nodiscard]] World& GetWorld() const;
   [[nodiscard]] HandleId Handle() const { return m_Handle; }
+  [[nodiscard]] const HandleTable& Handles() const;
   [[nodiscard]] const TypeInfo& Type() const { return *m_Type; }
 
   [[nodiscard]] bool Enabled() const { return m_Enabled; }

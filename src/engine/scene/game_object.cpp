@@ -7,8 +7,12 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name) : m_World(&world), m_Name(std::move(name)), m_Transform(*this) {
-  m_Handle = HandleTable::Global().Allocate(this);
+  m_Handle = m_World->MutableHandles().Allocate(this);
 }
+
+const HandleTable& GameObject::Handles() const { return m_World->Handles(); }
+
+const TypeInfo& GameObject::TypeOf(const std::type_info& type) const { return m_World->Types().ForType(type); }
 
 GameObject::~GameObject() = default;
 
@@ -92,7 +96,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type
   Component* raw = c.get();
   raw->m_Object = this;
   raw->m_Type = &type;
-  raw->m_Handle = HandleTable::Global().Allocate(raw);
+  raw->m_Handle = m_World->MutableHandles().Allocate(raw);
   m_Components.push_back(std::move(c));
   m_World->Register(*raw);
   if (!deferCreate && ActiveInHierarchy()) RunCreate(*raw);
@@ -118,6 +122,7 @@ void GameObject::DestroyAllChildren() {
 
 Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
 World& Component::GetWorld() const { return m_Object->GetWorld(); }
+const HandleTable& Component::Handles() const { return m_Object->Handles(); }
 
 bool Component::IsActiveAndEnabled() const { return m_Enabled && m_Object->ActiveInHierarchy(); }
 
@@ -141,7 +146,7 @@ void Component::Invoke(std::string_view method, float delaySeconds) {
     Log::Errorf("Invoke: {} has no method \"{}\"", m_Type->name, method);
     return;
   }
-  GetWorld().Invocations().Add(m_Handle, m, Time::GameTime() + static_cast<double>(delaySeconds));
+  GetWorld().Invocations().Add(m_Handle, m, GetWorld().GetTime().GameTime() + static_cast<double>(delaySeconds));
 }
 
 void Component::CancelInvoke(std::string_view method) { GetWorld().Invocations().Cancel(m_Handle, method); }

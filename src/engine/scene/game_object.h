@@ -14,7 +14,7 @@
 namespace engine {
 
 class World;
-const TypeInfo& TypeInfoOf(const std::type_info& type);
+class HandleTable;
 
 class GameObject {
  public:
@@ -40,15 +40,14 @@ class GameObject {
   [[nodiscard]] const Transform& GetTransform() const { return m_Transform; }
   [[nodiscard]] World& GetWorld() const { return *m_World; }
   [[nodiscard]] HandleId Handle() const { return m_Handle; }
+  [[nodiscard]] const HandleTable& Handles() const;
   [[nodiscard]] bool IsDestroyed() const { return m_PendingDestroy; }
-  // 0 = the persistent set that survives scene loads; otherwise the id of the owning scene.
-  [[nodiscard]] int SceneId() const { return m_SceneId; }
 
   template <typename T, typename... A>
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), TypeInfoOf(typeid(T)), false);
+    Attach(std::move(c), TypeOf(typeid(T)), false);
     return raw;
   }
   // Attaches a component made by a factory. With deferCreate the lifecycle (OnCreate/OnEnable)
@@ -103,6 +102,8 @@ class GameObject {
   friend class World;
   friend class Transform;
   friend class Component;
+  // The World's entry for a C++ type (registered, or made on first use).
+  [[nodiscard]] const TypeInfo& TypeOf(const std::type_info& type) const;
   void OnHierarchyChanged(bool wasActiveInHierarchy);
   [[nodiscard]] bool ComputeActiveInHierarchy() const;
   void SetActiveFlags(bool nowActive);

@@ -4,11 +4,6 @@
 
 namespace engine {
 
-HandleTable& HandleTable::Global() {
-  static HandleTable table;
-  return table;
-}
-
 HandleId HandleTable::Allocate(void* ptr) {
   uint32_t index;
   if (!m_Free.empty()) {

@@ -1,24 +1,19 @@
 #pragma once
-// Generation-checked handles. Every GameObject and Component owns one slot in the process-wide
-// table; destroying it bumps the slot's generation, so every Ref to it reads as null from then on.
-// Raw pointers obtained from a Ref are valid only inside the current call.
+// Generation-checked handles. Every GameObject and Component owns one slot in its World's table;
+// destroying it bumps the slot's generation, so every Ref to it reads as null from then on.
+// Raw pointers obtained from a Ref are valid only inside the current call, and a Ref is read only
+// while its World lives.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/handle_id.h"
+
 namespace engine {
 
 class Component;
 class GameObject;
-
-struct HandleId {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0 = null
-
-  [[nodiscard]] bool IsNull() const { return generation == 0; }
-  friend bool operator==(HandleId a, HandleId b) = default;
-};
 
 class HandleTable {
  public:
@@ -29,8 +24,6 @@ class HandleTable {
     const Slot& s = m_Slots[id.index];
     return s.generation == id.generation ? s.ptr : nullptr;
   }
-  [[nodiscard]] size_t LiveCount() const { return m_Slots.size() - m_Free.size(); }
-  static HandleTable& Global();
 
  private:
   struct Slot {
@@ -47,14 +40,15 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : m_Id(p ? p->Handle() : HandleId{}) {}
+  Ref(T* p) : m_Table(p ? &p->Handles() : nullptr), m_Id(p ? p->Handle() : HandleId{}) {}
   template <typename U>
     requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : m_Id(other.Id()) {}
+  Ref(const Ref<U>& other) : m_Table(other.Table()), m_Id(other.Id()) {}
 
   // Null once the object is destroyed (swept at the end of the frame).
   [[nodiscard]] T* Get() const {
-    void* p = HandleTable::Global().Resolve(m_Id);
+    if (!m_Table) return nullptr;
+    void* p = m_Table->Resolve(m_Id);
     if (!p) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
       return static_cast<GameObject*>(p);
@@ -67,19 +61,25 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   [[nodiscard]] bool IsAlive() const { return Get() != nullptr; }
   [[nodiscard]] HandleId Id() const { return m_Id; }
-  void Reset() { m_Id = {}; }
+  [[nodiscard]] const HandleTable* Table() const { return m_Table; }
+  void Reset() {
+    m_Table = nullptr;
+    m_Id = {};
+  }
 
-  friend bool operator==(const Ref& a, const Ref& b) { return a.m_Id == b.m_Id; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.m_Id == b.m_Id && a.m_Table == b.m_Table; }
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a.IsAlive(); }
 
-  // Builds a Ref from a handle id whose referent is known to be a T.
-  static Ref FromId(HandleId id) {
+  // Builds a Ref from an id of `table` whose referent is known to be a T.
+  static Ref FromId(const HandleTable& table, HandleId id) {
     Ref r;
+    r.m_Table = &table;
     r.m_Id = id;
     return r;
   }
 
  private:
+  const HandleTable* m_Table = nullptr;
   HandleId m_Id;
 };
 

@@ -32,7 +32,6 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   MarkDirty();
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
-glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(m_LocalRotation); }
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (m_Dirty) {

@@ -27,7 +27,6 @@ class Transform {
   void SetLocalScale(const glm::vec3& s);
   // Degrees, in the order and sense of engine/core/euler.h.
   void SetLocalEulerAngles(const glm::vec3& degrees);
-  [[nodiscard]] glm::vec3 LocalEulerAngles() const;
 
   [[nodiscard]] glm::vec3 Position() const;
   [[nodiscard]] glm::quat Rotation() const;
@@ -47,7 +46,6 @@ class Transform {
   [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
   [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
   [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
-  [[nodiscard]] glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
   // Hierarchy. With keepWorld the object keeps its world position, rotation and scale.
   void SetParent(Transform* parent, bool keepWorld = true);

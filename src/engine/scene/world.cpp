@@ -7,18 +7,19 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/serial/resource_store.h"
 #include "engine/serial/object_template.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
 #include "engine/tween/tween_engine.h"
 
 namespace engine {
-namespace {
-World* g_Current = nullptr;
-}
 
-World::World() : m_Tweens(std::make_unique<TweenEngine>()), m_Resources(std::make_unique<ResourceStore>()) {
-  m_Previous = g_Current;
-  g_Current = this;
+World::World(engine::Services& services)
+    : m_Services(services),
+      m_Routines(*services.time),
+      m_Tweens(std::make_unique<TweenEngine>()), m_Resources(std::make_unique<ResourceStore>(*services.types)) {
+  assert(services.time && services.input && services.handles && services.types &&
+         "the services table has no clock, input, handle table or type registry");
   m_Components.reserve(1024);
 }
 
@@ -28,14 +29,7 @@ World::~World() {
   SweepDestroyed();
   m_Routines.StopAll();
   m_Subsystems.clear();
-  g_Current = m_Previous;
 }
-
-World& World::Current() {
-  assert(g_Current && "no World exists");
-  return *g_Current;
-}
-World* World::CurrentOrNull() { return g_Current; }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -165,7 +159,7 @@ void World::RunStarts() {
 }
 
 void World::RunPhysics() {
-  TimeState& t = m_Time;
+  TimeState& t = GetTime();
   t.physicsAccumulator += t.deltaTime;
   int steps = 0;
   while (t.physicsAccumulator + 1e-7 >= t.fixedDeltaTime && steps < t.maxPhysicsStepsPerFrame) {
@@ -183,9 +177,9 @@ void World::RunPhysics() {
 }
 
 void World::Step(float realDt) {
-  TimeState& t = m_Time;
+  TimeState& t = GetTime();
   Observe(FramePhase::Input);
-  m_Input.BeginFrame();
+  GetInput().BeginFrame();
   t.frameCount++;
   t.unscaledDeltaTime = std::clamp(realDt, 0.0f, t.maximumDeltaTime);
   t.deltaTime = t.unscaledDeltaTime * t.timeScale;
@@ -196,7 +190,7 @@ void World::Step(float realDt) {
   RunPhysics();
   RunPhase(FramePhase::Update, [](Component& c) { c.OnUpdate(); }, true);
   Observe(FramePhase::Invocations);
-  m_Invocations.RunDue(t.gameTime);
+  m_Invocations.RunDue(t.gameTime, Handles());
   Observe(FramePhase::Routines);
   m_Routines.Update(t.frameCount, t.gameTime);
   Observe(FramePhase::Animate);
@@ -257,7 +251,7 @@ void World::SweepDestroyed() {
     }
     // Release handles and unlink, then free.
     for (Component* c : doomedComponents) {
-      HandleTable::Global().Release(c->m_Handle);
+      MutableHandles().Release(c->m_Handle);
       auto it = std::find(m_Components.begin(), m_Components.end(), c);
       if (it != m_Components.end()) {
         *it = nullptr;
@@ -267,7 +261,7 @@ void World::SweepDestroyed() {
     for (GameObject* o : doomed) {
       Transform& t = o->GetTransform();
       if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
-      HandleTable::Global().Release(o->m_Handle);
+      MutableHandles().Release(o->m_Handle);
     }
     for (const auto& o : m_Objects)
       if (!o->m_PendingDestroy)
@@ -296,7 +290,7 @@ uint64_t World::StateHash() const {
     mix(glm::value_ptr(t.LocalScale()), sizeof(float) * 3);
     mix(o->Name().data(), o->Name().size());
   }
-  mix(&m_Time.gameTime, sizeof(double));
+  mix(&GetTime().gameTime, sizeof(double));
   return h;
 }
 

@@ -18,7 +18,9 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "engine/time/invocations.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/invocations.h"
+#include "engine/scene/services.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
 
@@ -26,6 +28,7 @@ namespace engine {
 
 class TweenEngine;
 class ResourceStore;
+class TypeRegistry;
 
 // A module that takes part in the frame. Hooks run in registration order.
 class Subsystem {
@@ -43,14 +46,12 @@ enum class FramePhase { Input, Start, FixedStep, Update, Invocations, Routines, 
 
 class World {
  public:
-  World();
+  // Runs over `services` (the app's table; see services.h), which must outlive the World. Its
+  // clock and input are the World's for as long as it lives.
+  explicit World(engine::Services& services);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
-
-  // The World most recently constructed and still alive.
-  static World& Current();
-  static World* CurrentOrNull();
 
   // One frame with a real step of `realDt` seconds.
   void Step(float realDt);
@@ -59,12 +60,18 @@ class World {
   // when the app goes to the background and false when it comes back.
   void ApplicationPause(bool paused);
 
-  TimeState& GetTime() { return m_Time; }
-  InputState& GetInput() { return m_Input; }
+  [[nodiscard]] engine::Services& Services() const { return m_Services; }
+  TimeState& GetTime() { return *m_Services.time; }
+  [[nodiscard]] const TimeState& GetTime() const { return *m_Services.time; }
+  InputState& GetInput() { return *m_Services.input; }
+  // Every object's and component's slot (the table's): Refs to them resolve here.
+  [[nodiscard]] const HandleTable& Handles() const { return *m_Services.handles; }
   InvocationQueue& Invocations() { return m_Invocations; }
   RoutineScheduler& Routines() { return m_Routines; }
   TweenEngine& Tweens() { return *m_Tweens; }
   ResourceStore& Resources() { return *m_Resources; }
+  // The component types templates and calls by name resolve against (the table's).
+  [[nodiscard]] TypeRegistry& Types() const { return *m_Services.types; }
 
   // Objects. New objects are roots of the active scene unless a parent is given.
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -97,7 +104,6 @@ class World {
   // the scene is neither registered nor loadable (the resource store has logged why).
   bool LoadSceneNow(const std::string& name);
   [[nodiscard]] const std::string& ActiveSceneName() const { return m_ActiveSceneName; }
-  [[nodiscard]] int ActiveSceneId() const { return m_ActiveSceneId; }
 
   // Subsystems, owned by the World.
   template <typename T>
@@ -123,6 +129,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  HandleTable& MutableHandles() { return *m_Services.handles; }
   void Register(Component& c);
   void MarkDestroyed(GameObject& obj);
   void RunPhase(FramePhase phase, void (*hook)(Component&), bool needStarted);
@@ -134,9 +141,7 @@ class World {
     if (phaseObserver) phaseObserver(p);
   }
 
-  World* m_Previous = nullptr;
-  TimeState m_Time;
-  InputState m_Input;
+  engine::Services& m_Services;
   InvocationQueue m_Invocations;
   RoutineScheduler m_Routines;
   std::unique_ptr<TweenEngine> m_Tweens;

@@ -60,7 +60,7 @@ class NullRefs final : public RefContext {
 
 class Parser {
  public:
-  Parser(const std::string& file, ResourceStore* store) : m_File(file), m_Store(store) {}
+  Parser(const std::string& file, const TypeRegistry& types, ResourceStore* store) : m_File(file), m_Types(types), m_Store(store) {}
 
   // `depth` counts the objects from the template's root down to this one (the root is 1).
   bool Node(const json& j, const std::string& where, TemplateNode& out, int depth = 1) {
@@ -154,7 +154,7 @@ class Parser {
   const TypeInfo* Type(const json& j, const std::string& at) {
     std::string name;
     if (!Str(j, at, name)) return nullptr;
-    const TypeInfo* t = TypeRegistry::Get().Find(name);
+    const TypeInfo* t = m_Types.Find(name);
     if (!t) Fail(at, "unknown component \"" + name + "\"");
     return t;
   }
@@ -225,6 +225,7 @@ class Parser {
   }
 
   const std::string& m_File;
+  const TypeRegistry& m_Types;
   ResourceStore* m_Store;
   ParseError m_Error;
   size_t m_Objects = 0;
@@ -370,20 +371,20 @@ void Discard(World& world, GameObject* root) {
 
 ObjectTemplate::~ObjectTemplate() = default;
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, const std::string& file, ResourceStore* store,
-                                                      std::string& error) {
+std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, const std::string& file, const TypeRegistry& types,
+                                                      ResourceStore* store, std::string& error) {
   // The JSON library also throws for values it cannot represent (a number such as 1e400) and for
   // a member of the wrong kind; outside input never escapes as an exception.
   try {
-    return ParseUnguarded(text, file, store, error);
+    return ParseUnguarded(text, file, types, store, error);
   } catch (const json::exception& e) {
     error = file + ": not valid JSON: " + e.what();
     return nullptr;
   }
 }
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view text, const std::string& file, ResourceStore* store,
-                                                               std::string& error) {
+std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view text, const std::string& file,
+                                                               const TypeRegistry& types, ResourceStore* store, std::string& error) {
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     // Re-parse with exceptions only to get the position of the fault.
@@ -399,7 +400,7 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view 
   std::shared_ptr<ObjectTemplate> tpl(new ObjectTemplate());
   tpl->m_File = file;
   tpl->m_Root = std::make_unique<TemplateNode>();
-  Parser parser(file, store);
+  Parser parser(file, types, store);
   if (doc.is_object() && doc.contains("objects")) {
     tpl->m_IsScene = true;
     json root = {{"name", doc.value("name", std::string("Scene"))}, {"children", doc["objects"]}};
@@ -426,7 +427,6 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view 
   return tpl;
 }
 
-const std::string& ObjectTemplate::RootName() const { return m_Root->name; }
 
 namespace {
 

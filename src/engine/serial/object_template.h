@@ -21,6 +21,7 @@
 namespace engine {
 
 class ResourceStore;
+class TypeRegistry;
 struct TemplateNode;
 struct TypeInfo;
 
@@ -51,11 +52,12 @@ class ObjectTemplate {
   static constexpr int kMaxDepth = 64;
 
   ~ObjectTemplate();
-  // Parses and checks a template. `file` names the source in error texts. Nested templates are
-  // loaded through `store` (may be null when the template has no instances). On failure returns
-  // null and sets `error` to "<file>: <json path>: <problem>".
-  static std::shared_ptr<ObjectTemplate> Parse(std::string_view text, const std::string& file, ResourceStore* store,
-                                               std::string& error);
+  // Parses and checks a template. `file` names the source in error texts; component types are
+  // looked up in `types`. Nested templates are loaded through `store` (may be null when the
+  // template has no instances). On failure returns null and sets `error` to
+  // "<file>: <json path>: <problem>".
+  static std::shared_ptr<ObjectTemplate> Parse(std::string_view text, const std::string& file, const TypeRegistry& types,
+                                               ResourceStore* store, std::string& error);
 
   // Creates the object tree under `parent` (a scene root when null), sets fields, binds
   // references, then runs OnCreate/OnEnable in hierarchy order. Returns the root, or null
@@ -63,7 +65,6 @@ class ObjectTemplate {
   GameObject* Instantiate(World& world, Transform* parent = nullptr) const;
 
   [[nodiscard]] const std::string& File() const { return m_File; }
-  [[nodiscard]] const std::string& RootName() const;
   // Scenes are templates whose root is a list of objects ({"objects": [...]}).
   [[nodiscard]] bool IsScene() const { return m_IsScene; }
   void InstantiateSceneRoots(World& world) const;
@@ -77,8 +78,8 @@ class ObjectTemplate {
 
  private:
   ObjectTemplate() = default;
-  static std::shared_ptr<ObjectTemplate> ParseUnguarded(std::string_view text, const std::string& file, ResourceStore* store,
-                                                        std::string& error);
+  static std::shared_ptr<ObjectTemplate> ParseUnguarded(std::string_view text, const std::string& file,
+                                                        const TypeRegistry& types, ResourceStore* store, std::string& error);
   std::string m_File;
   std::unique_ptr<TemplateNode> m_Root;
   bool m_IsScene = false;

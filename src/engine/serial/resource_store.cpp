@@ -6,11 +6,12 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/serial/material.h"
 #include "engine/serial/object_template.h"
 
 namespace engine {
 
-ResourceStore::ResourceStore() : m_Root(DefaultRoot()) {}
+ResourceStore::ResourceStore(const TypeRegistry& types) : m_Types(types), m_Root(DefaultRoot()) {}
 
 std::filesystem::path ResourceStore::DefaultRoot() {
   if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
@@ -49,7 +50,7 @@ std::shared_ptr<const ObjectTemplate> ResourceStore::LoadTemplate(const std::str
   auto text = ReadText(path, &error);
   if (!text) return Fail(file + ": " + error);
   m_Loading.push_back(path);
-  auto tpl = ObjectTemplate::Parse(*text, file, this, error);
+  auto tpl = ObjectTemplate::Parse(*text, file, m_Types, this, error);
   m_Loading.pop_back();
   if (!tpl) return Fail(error);
   ++m_Loads;
@@ -61,6 +62,19 @@ std::nullptr_t ResourceStore::Fail(std::string message) {
   Log::Error(message);
   m_LastError = std::move(message);
   return nullptr;
+}
+
+std::shared_ptr<const Material> ResourceStore::LoadMaterial(std::string_view name) {
+  if (auto it = m_Materials.find(name); it != m_Materials.end()) return it->second;
+  const std::string path = "materials/" + std::string(name);
+  const std::string file = Resolve(path).string();
+  std::string error;
+  std::shared_ptr<const Material> material;
+  if (auto text = ReadText(path, &error)) material = Material::Parse(*text, file, error);
+  else error = file + ": " + error;
+  if (!material) Log::Error(error);
+  m_Materials.emplace(std::string(name), material);
+  return material;
 }
 
 }  // namespace engine

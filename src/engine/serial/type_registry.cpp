@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/euler.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -23,14 +24,9 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
-TypeRegistry& TypeRegistry::Get() {
-  static TypeRegistry registry;
-  return registry;
-}
-
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   for (const auto& t : m_Types)
-    if (t->factory && t->name == name) return t.get();
+    if (t->registered && t->factory && t->name == name) return t.get();
   return nullptr;
 }
 
@@ -45,13 +41,35 @@ TypeInfo& TypeRegistry::ForType(const std::type_info& type) {
   return *m_Types.back();
 }
 
+TypeInfo* TypeRegistry::Claim(const std::type_info& type, std::string_view name, bool& already) {
+  const std::type_index idx(type);
+  already = false;
+  for (const auto& t : m_Types) {
+    if (!t->registered) continue;
+    if (t->type == idx && t->name == name) {
+      already = true;
+      return t.get();
+    }
+    if (t->type == idx) {
+      Log::Errorf("component type \"{}\" is already registered as \"{}\": the second name is refused", name, t->name);
+      return nullptr;
+    }
+    if (t->name == name) {
+      Log::Errorf("component type \"{}\" is registered twice: a second C++ type ({}) is refused", name, type.name());
+      return nullptr;
+    }
+  }
+  TypeInfo& info = ForType(type);
+  info.name = std::string(name);
+  info.registered = true;
+  return &info;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::vector<const TypeInfo*> out;
   for (const auto& t : m_Types) out.push_back(t.get());
   return out;
 }
-
-const TypeInfo& TypeInfoOf(const std::type_info& type) { return TypeRegistry::Get().ForType(type); }
 
 namespace serial {
 namespace {

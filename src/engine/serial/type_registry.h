@@ -1,11 +1,18 @@
 #pragma once
 // Component types: name, factory, serialized fields and methods callable by name (timed
-// invocations, animation events, UI buttons). Each component registers itself next to its class:
+// invocations, animation events, UI buttons).
 //
-//   PP_REGISTER_COMPONENT(NPCController) {
+// Each component class declares its type definition next to the class, in its header, and
+// defines it in its .cpp (PP_COMPONENT_TYPE, component.h):
+//
+//   PP_COMPONENT_TYPE(NPCController) {
 //     t.Field("Speed", &NPCController::Speed);
 //     t.Method("FixPositions", &NPCController::FixPositions);
 //   }
+//
+// Nothing registers itself: each library has one registration list (engine/engine_types.h,
+// game_types.h) that adds its types by name, and the app calls the lists once at start-up on the
+// registry of its services table.
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -58,19 +65,39 @@ struct TypeInfo {
   // error text ("" when the values are acceptable).
   std::vector<std::function<std::string(const Component&)>> checks;
   const TypeInfo* base = nullptr;
+  bool registered = false;  // added by a registration list (else only known as a C++ type)
 
   [[nodiscard]] const FieldInfo* FindField(std::string_view n) const;
   [[nodiscard]] const MethodInfo* FindMethod(std::string_view n) const;
 };
 
+template <typename C>
+class TypeBuilder;
+
 class TypeRegistry {
  public:
-  static TypeRegistry& Get();
+  TypeRegistry() = default;
+  TypeRegistry(const TypeRegistry&) = delete;
+  TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+  // Adds component class C under `name` with the fields, methods and checks of its
+  // PP_COMPONENT_TYPE definition. A name that another type already has, or a second name for
+  // the same type, is refused with one error line: false, and the registry keeps what it had.
+  // Adding C again under its own name changes nothing and is true.
+  template <typename C>
+  bool Add(std::string_view name);
+
+  // A registered type that templates can create, by name; null when there is none.
   [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
+  // The entry of a C++ type, made on first use (unregistered types get an unnamed entry).
   TypeInfo& ForType(const std::type_info& type);
   [[nodiscard]] std::vector<const TypeInfo*> All() const;
 
  private:
+  // The entry of `type` under `name` (`already` when it was registered so before), or null
+  // (logged) when the name belongs to another type or the type to another name.
+  TypeInfo* Claim(const std::type_info& type, std::string_view name, bool& already);
+
   std::vector<std::unique_ptr<TypeInfo>> m_Types;
 };
 
@@ -105,11 +132,11 @@ struct IsVector<std::vector<T>> : std::true_type {};
 template <typename C>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : m_Info(info) {}
+  TypeBuilder(TypeRegistry& registry, TypeInfo& info) : m_Registry(registry), m_Info(info) {}
 
   template <typename B>
   TypeBuilder& Base() {
-    m_Info.base = &TypeRegistry::Get().ForType(typeid(B));
+    m_Info.base = &m_Registry.ForType(typeid(B));
     return *this;
   }
 
@@ -133,6 +160,12 @@ class TypeBuilder {
 
   TypeBuilder& Method(std::string name, void (C::*fn)()) {
     m_Info.methods.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+
+  // A field with a reader of its own (a value that is not a plain member type).
+  TypeBuilder& CustomField(FieldInfo field) {
+    m_Info.fields.push_back(std::move(field));
     return *this;
   }
 
@@ -181,25 +214,23 @@ class TypeBuilder {
     }
   }
 
+  TypeRegistry& m_Registry;
   TypeInfo& m_Info;
 };
 
 template <typename C>
-struct ComponentRegistrar {
-  ComponentRegistrar(const char* name, void (*define)(TypeBuilder<C>&)) {
-    TypeInfo& info = TypeRegistry::Get().ForType(typeid(C));
-    info.name = name;
-    if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
-      info.factory = [] { return std::unique_ptr<Component>(new C()); };
-    }
-    TypeBuilder<C> b(info);
-    define(b);
+bool TypeRegistry::Add(std::string_view name) {
+  static_assert(std::is_base_of_v<Component, C>, "only components are registered");
+  bool already = false;
+  TypeInfo* info = Claim(typeid(C), name, already);
+  if (!info) return false;
+  if (already) return true;
+  if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
+    info->factory = [] { return std::unique_ptr<Component>(new C()); };
   }
-};
+  TypeBuilder<C> b(*this, *info);
+  DefineType(b);  // the class's PP_COMPONENT_TYPE, found next to the class by its argument's type
+  return true;
+}
 
 }  // namespace engine
-
-#define PP_REGISTER_COMPONENT(Class)                                                         \
-  static void PpDefineType_##Class(::engine::TypeBuilder<Class>& t);                         \
-  static const ::engine::ComponentRegistrar<Class> s_PpRegistrar_##Class(#Class, &PpDefineType_##Class); \
-  static void PpDefineType_##Class([[maybe_unused]] ::engine::TypeBuilder<Class>& t)

@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<AnalyticsService>& Installed() {
-  static std::unique_ptr<AnalyticsService> service;
-  return service;
-}
-
 nlohmann::ordered_json ParamsJson(const EventParams& params) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const auto& entry : params.Entries()) {
@@ -86,13 +81,13 @@ void AnalyticsService::Custom(std::string_view eventType, int level, const Event
 }
 
 void AnalyticsService::Dispatch(AnalyticsEvent event) {
-  if (Trace::IsOpen()) {
+  if (m_Trace && m_Trace->IsOpen()) {
     const TraceValue params = event.params ? TraceValue::FromJson(event.params->ToJson()) : TraceValue(nullptr);
     if (event.call == AnalyticsCall::Custom) {
-      Trace::Event("analytics",
+      m_Trace->Event("analytics",
                    {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}, {"type", event.type}});
     } else {
-      Trace::Event("analytics", {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}});
+      m_Trace->Event("analytics", {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}});
     }
   }
   Send(event);
@@ -111,18 +106,6 @@ void EventLogAnalyticsService::Send(const AnalyticsEvent& event) {
   j["params"] = event.params ? ParamsJson(*event.params) : nlohmann::ordered_json(nullptr);
   j["ts"] = EventLogTimestampMs();
   m_Log->Append(Dump(j));
-}
-
-AnalyticsService& GetAnalyticsService() {
-  static NullAnalyticsService fallback;
-  AnalyticsService* s = Installed().get();
-  return s ? *s : fallback;
-}
-
-std::unique_ptr<AnalyticsService> SetAnalyticsService(std::unique_ptr<AnalyticsService> service) {
-  std::unique_ptr<AnalyticsService> previous = std::move(Installed());
-  Installed() = std::move(service);
-  return previous;
 }
 
 int64_t EventLogTimestampMs() {

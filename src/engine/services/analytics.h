@@ -3,10 +3,10 @@
 // and custom events, each with the level number and an optional parameter set. Nothing comes
 // back; the game relies on none of the calls.
 //
-// The game reaches the current service through GetAnalyticsService(). Until one is installed it
-// is a null service that discards every call. The app installs the embedded backend, a durable
-// local event log in the data folder (InstallEventLogServices in social.h installs it together
-// with the social service's). Every call, whatever the backend, is also written to the trace as
+// The services table holds the game's service: a recording one in headless tests, the embedded
+// backend in the app, a durable local event log in the data folder (event_log_services.h, made
+// together with the social service's). Every call, whatever the backend, is also written to the
+// trace it was given (TraceTo) as
 // {"ev":"analytics","call":"LevelStarted","level":3,"params":null} (params: the set as a JSON
 // object, or null for none; custom events add "type"). Main thread only.
 #include <cstdint>
@@ -21,6 +21,7 @@
 namespace engine {
 
 class EventLog;
+class Trace;
 
 // An ordered parameter dictionary: text, integer and double values under text keys. Setting a
 // key that is present replaces its value in place. Each setter returns the set, so calls chain.
@@ -72,6 +73,8 @@ class AnalyticsService {
 
   // Hands buffered events to storage (the app calls it on quit and when it goes to the background).
   virtual void Flush() {}
+  // The trace every call is also written to (none: not traced). Not owned.
+  void TraceTo(Trace* trace) { m_Trace = trace; }
 
  protected:
   // Receives every call after it has been traced.
@@ -79,6 +82,7 @@ class AnalyticsService {
 
  private:
   void Dispatch(AnalyticsEvent event);
+  Trace* m_Trace = nullptr;
 };
 
 // Discards every call (the service in place until the app installs one).
@@ -110,11 +114,6 @@ class EventLogAnalyticsService final : public AnalyticsService {
   std::shared_ptr<EventLog> m_Log;
 };
 
-[[nodiscard]] AnalyticsService& GetAnalyticsService();
-// Installs `service` (nullptr puts the null service back) and hands back the one installed before.
-std::unique_ptr<AnalyticsService> SetAnalyticsService(std::unique_ptr<AnalyticsService> service);
-
-// Wall-clock milliseconds since the Unix epoch, for event log records (never read by the game).
 [[nodiscard]] int64_t EventLogTimestampMs();
 
 }  // namespace engine

@@ -7,11 +7,6 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<AppSettingsService>& Installed() {
-  static std::unique_ptr<AppSettingsService> backend = std::make_unique<RecordingAppSettingsService>();
-  return backend;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
@@ -100,14 +95,6 @@ bool AppSettingsService::OpenLocalPage(const std::filesystem::path& file) {
   }
   OpenWebAddress(FileAddress(absolute));
   return true;
-}
-
-AppSettingsService& GetAppSettingsService() { return *Installed(); }
-
-std::unique_ptr<AppSettingsService> SetAppSettingsService(std::unique_ptr<AppSettingsService> backend) {
-  std::unique_ptr<AppSettingsService> previous = std::move(Installed());
-  Installed() = backend ? std::move(backend) : std::make_unique<RecordingAppSettingsService>();
-  return previous;
 }
 
 }  // namespace engine

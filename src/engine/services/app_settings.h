@@ -2,9 +2,9 @@
 // Application settings the game asks the platform for: a target frame rate, touches delivered as
 // the mouse, a screen size, and opening a web page in the browser.
 //
-// The game reaches the current backend through GetAppSettingsService(). Until one is installed it
-// is a recording backend that only remembers the requests (headless runs and tests read them);
-// the SDL build installs one that applies them to the window. Main thread only.
+// The services table holds the game's backend: headless runs and tests keep a recording one that
+// only remembers the requests; the SDL build points the table at one that applies them to the
+// window. Main thread only.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,9 +71,5 @@ class RecordingAppSettingsService final : public AppSettingsService {
  protected:
   void OpenWebAddress(const std::string& url) override { openedUrls.push_back(url); }
 };
-
-[[nodiscard]] AppSettingsService& GetAppSettingsService();
-// Installs `backend` (nullptr puts a fresh recording backend back) and hands back the previous one.
-std::unique_ptr<AppSettingsService> SetAppSettingsService(std::unique_ptr<AppSettingsService> backend);
 
 }  // namespace engine

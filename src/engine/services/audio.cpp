@@ -4,15 +4,6 @@
 #include <cmath>
 
 namespace engine {
-namespace {
-
-std::unique_ptr<AudioService>& Installed() {
-  static std::unique_ptr<AudioService> backend = std::make_unique<RecordingAudioService>();
-  return backend;
-}
-
-}  // namespace
-
 void AudioService::SetMasterVolume(float volume) {
   if (!std::isfinite(volume)) return;
   m_MasterVolume = std::clamp(volume, 0.0f, 1.0f);
@@ -39,16 +30,10 @@ void RecordingAudioService::StopSound(SoundHandle handle) {
   stopped.push_back(handle);
 }
 
-AudioService& GetAudioService() { return *Installed(); }
-
-std::unique_ptr<AudioService> SetAudioService(std::unique_ptr<AudioService> backend) {
-  std::unique_ptr<AudioService> previous = std::move(Installed());
-  Installed() = backend ? std::move(backend) : std::make_unique<RecordingAudioService>();
-  if (previous) {
-    Installed()->SetMasterVolume(previous->MasterVolume());
-    Installed()->SetMuted(previous->Muted());
-  }
-  return previous;
+void AudioService::CopySettingsFrom(const AudioService& other) {
+  m_MasterVolume = other.MasterVolume();
+  m_Muted = other.Muted();
+  OnVolumeChanged();
 }
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 // backend synthesises the names in `Sounds` at start-up; an unknown name is refused with one
 // error line per name.
 //
-// The game reaches the current backend through GetAudioService(). Until one is installed it is a
-// recording backend that keeps the calls (headless runs and tests read them); the SDL build
-// installs one that plays through the audio device. Main thread only.
+// The services table holds the game's backend: headless runs and tests keep a recording one that
+// keeps the calls; the SDL build points the table at one that plays through the audio device.
+// Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +51,8 @@ class AudioService {
   [[nodiscard]] bool Muted() const { return m_Muted; }
   // What reaches the speaker: 0 while muted, else the master volume.
   [[nodiscard]] float EffectiveVolume() const { return m_Muted ? 0.0f : m_MasterVolume; }
+  // Takes the master volume and the mute switch of the backend this one replaces.
+  void CopySettingsFrom(const AudioService& other);
 
  protected:
   // Called after the master volume or the mute switch changed.
@@ -83,10 +85,5 @@ class RecordingAudioService final : public AudioService {
  private:
   SoundHandle m_Next = 1;
 };
-
-[[nodiscard]] AudioService& GetAudioService();
-// Installs `backend` (nullptr puts a fresh recording backend back) and hands back the previous
-// one. The master volume and mute switch carry over to the new backend.
-std::unique_ptr<AudioService> SetAudioService(std::unique_ptr<AudioService> backend);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/services/audio_source.h"
 
+#include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 
 namespace engine {
@@ -13,16 +14,16 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::Play() {
   if (Clip.empty()) return;
   Stop();
-  m_Playing = GetAudioService().PlaySound(Clip, Volume, Pitch);
+  m_Playing = GetWorld().Services().audio->PlaySound(Clip, Volume, Pitch);
 }
 
 void AudioSource::Stop() {
   if (m_Playing == 0) return;
-  GetAudioService().StopSound(m_Playing);
+  GetWorld().Services().audio->StopSound(m_Playing);
   m_Playing = 0;
 }
 
-PP_REGISTER_COMPONENT(AudioSource) {
+PP_COMPONENT_TYPE(AudioSource) {
   t.Field("Clip", &AudioSource::Clip);
   t.Field("Volume", &AudioSource::Volume);
   t.Field("Pitch", &AudioSource::Pitch);

@@ -24,5 +24,6 @@ class AudioSource : public Component {
  private:
   SoundHandle m_Playing = 0;
 };
+PP_COMPONENT_TYPE(AudioSource);
 
 }  // namespace engine

@@ -1,14 +1,6 @@
 #include "engine/services/haptics.h"
 
 namespace engine {
-namespace {
-
-std::unique_ptr<HapticsService>& Installed() {
-  static std::unique_ptr<HapticsService> backend = std::make_unique<RecordingHapticsService>();
-  return backend;
-}
-
-}  // namespace
 
 std::string_view ToString(HapticPreset preset) {
   switch (preset) {
@@ -29,14 +21,6 @@ void RecordingHapticsService::Play(HapticPreset preset) {
   ++playCount;
   if (played.size() >= kMaxKept) played.erase(played.begin());
   played.push_back(preset);
-}
-
-HapticsService& GetHapticsService() { return *Installed(); }
-
-std::unique_ptr<HapticsService> SetHapticsService(std::unique_ptr<HapticsService> backend) {
-  std::unique_ptr<HapticsService> previous = std::move(Installed());
-  Installed() = backend ? std::move(backend) : std::make_unique<RecordingHapticsService>();
-  return previous;
 }
 
 }  // namespace engine

@@ -2,9 +2,8 @@
 // The haptics library as the game sees it: play one preset, fire-and-forget. Devices without
 // haptics support are the backend's concern, not the caller's.
 //
-// The game reaches the current backend through GetHapticsService(). Until one is installed it is
-// a recording backend that keeps the presets asked for (headless runs and tests read them); the
-// SDL build installs one that drives the device. Main thread only.
+// The services table holds the game's backend: headless runs and tests keep a recording one; the
+// SDL build points the table at one that drives the device. Main thread only.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -46,9 +45,5 @@ class RecordingHapticsService final : public HapticsService {
 
   void Play(HapticPreset preset) override;
 };
-
-[[nodiscard]] HapticsService& GetHapticsService();
-// Installs `backend` (nullptr puts a fresh recording backend back) and hands back the previous one.
-std::unique_ptr<HapticsService> SetHapticsService(std::unique_ptr<HapticsService> backend);
 
 }  // namespace engine

@@ -54,11 +54,6 @@ std::string ValidText(std::string_view text, const char* what, std::string_view 
   return repaired;
 }
 
-PrefsStore*& CurrentStore() {
-  static PrefsStore* current = nullptr;
-  return current;
-}
-
 }  // namespace
 
 PrefsStore::PrefsStore() : m_Fs(&RealFileSystem()) {}
@@ -322,13 +317,5 @@ void PrefsStore::KeepPreviousVersion(const std::string* currentBytes, std::strin
     warning = "Preferences file " + m_File.string() + ": could not move the damaged file aside as " +
               CorruptPath().string() + ": " + problem;
 }
-
-PrefsStore& Prefs() {
-  static PrefsStore memoryOnly;
-  PrefsStore* current = CurrentStore();
-  return current ? *current : memoryOnly;
-}
-
-void SetPrefs(PrefsStore* store) { CurrentStore() = store; }
 
 }  // namespace engine

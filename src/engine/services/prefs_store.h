@@ -162,9 +162,4 @@ class PrefsStore {
   PrefsMap m_Writing;    // writer thread only
 };
 
-// The process-wide store the game reads through. Until SetPrefs is called it is a memory-only
-// store owned here. SetPrefs does not take ownership; pass nullptr before the store dies.
-[[nodiscard]] PrefsStore& Prefs();
-void SetPrefs(PrefsStore* store);
-
 }  // namespace engine

@@ -1,39 +1,17 @@
 #include "engine/services/remote_config.h"
 
-#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/parse_int.h"
 
 namespace engine {
 namespace {
-
-std::unique_ptr<RemoteConfig>& CurrentService() {
-  static std::unique_ptr<RemoteConfig> service;
-  return service;
-}
-
-// Optional ASCII blanks, an optional sign, decimal digits, optional blanks; 32 bits.
-std::optional<int32_t> ParseInt(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\v\f\r";
-  const size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return std::nullopt;
-  text = text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  }
-  int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 // Keys go into messages quoted and escaped, so a key with control characters stays on one line,
 // and cut to a readable length.
@@ -70,22 +48,6 @@ void RemoteConfigLoadedEvent::Raise() const {
   for (const auto& entry : handlers) entry.second();
 }
 
-RemoteConfigLoadedEvent& RemoteConfig::OnConfigLoaded() {
-  static RemoteConfigLoadedEvent event;
-  return event;
-}
-
-void RemoteConfig::NotifyLoaded() const {
-  if (RemoteConfigService() == this) OnConfigLoaded().Raise();
-}
-
-RemoteConfig* RemoteConfigService() { return CurrentService().get(); }
-
-std::unique_ptr<RemoteConfig> SetRemoteConfigService(std::unique_ptr<RemoteConfig> service) {
-  std::swap(CurrentService(), service);
-  return service;
-}
-
 FileRemoteConfig::FileRemoteConfig(std::filesystem::path path) : m_Path(std::move(path)) {}
 
 std::string FileRemoteConfig::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -96,7 +58,7 @@ std::string FileRemoteConfig::GetString(std::string_view key, std::string_view d
 int32_t FileRemoteConfig::GetInt(std::string_view key, int32_t defaultValue) const {
   const auto it = m_Values.find(key);
   if (it == m_Values.end()) return defaultValue;
-  return ParseInt(it->second).value_or(defaultValue);
+  return ParseInt32(it->second).value_or(defaultValue);
 }
 
 void FileRemoteConfig::Reload() {

@@ -1,10 +1,11 @@
 #pragma once
-// Remote configuration: string and integer values by key, published by one process-wide service.
-// The game reads values through RemoteConfigService(); it never owns the service.
+// Remote configuration: string and integer values by key. The services table holds the game's
+// service (remoteConfig); the game reads values through it and never owns it.
 //
-// The "configuration loaded" notification is process-wide (RemoteConfig::OnConfigLoaded()), so a
-// reader can subscribe before any service exists and keeps its subscription when the service is
-// replaced. Only the current service raises it. Everything runs on the main thread.
+// The "configuration loaded" notification belongs to the table (remoteConfigLoaded), so a reader
+// can subscribe before any service exists and keeps its subscription when the service is
+// replaced. A service raises the notification it was connected to (NotifyTo), and only that
+// one. Everything runs on the main thread.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -55,19 +56,18 @@ class RemoteConfig {
   // Where the values come from, for messages that name their source (a file's path).
   [[nodiscard]] virtual std::string Source() const { return "(remote configuration service)"; }
 
-  // Raised after every (re)load of the current service; only when it has subscribers.
-  [[nodiscard]] static RemoteConfigLoadedEvent& OnConfigLoaded();
+  // The notification raised after every (re)load (none: silent, so a stray instance never makes
+  // readers re-read). Not owned.
+  void NotifyTo(const RemoteConfigLoadedEvent* loaded) { m_Loaded = loaded; }
 
  protected:
-  // Raises OnConfigLoaded() when this object is the current service; a service that is not
-  // installed stays silent, so a stray instance never makes readers re-read.
-  void NotifyLoaded() const;
-};
+  void NotifyLoaded() const {
+    if (m_Loaded) m_Loaded->Raise();
+  }
 
-// The current service, or nullptr when none is installed.
-[[nodiscard]] RemoteConfig* RemoteConfigService();
-// Installs `service` (nullptr uninstalls) and hands back the previous one.
-std::unique_ptr<RemoteConfig> SetRemoteConfigService(std::unique_ptr<RemoteConfig> service);
+ private:
+  const RemoteConfigLoadedEvent* m_Loaded = nullptr;
+};
 
 // The default service: a JSON object of keys and values in a file ("remote_config.json" in the data
 // folder, or --remote-config FILE). String and integer values are kept; any other value is left out
@@ -79,7 +79,7 @@ class FileRemoteConfig final : public RemoteConfig {
   // Files above this size are refused rather than read into memory.
   static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
-  // Does not read yet: install the service, then call Reload() once at start-up.
+  // Does not read yet: put it in the table, then call Reload() once at start-up.
   explicit FileRemoteConfig(std::filesystem::path path);
 
   [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue) const override;

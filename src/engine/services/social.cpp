@@ -9,11 +9,6 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<SocialService>& Installed() {
-  static std::unique_ptr<SocialService> service;
-  return service;
-}
-
 nlohmann::ordered_json ValueJson(std::optional<float> value) {
   if (!value || !std::isfinite(*value)) return nullptr;
   return static_cast<double>(*value);
@@ -27,9 +22,11 @@ std::string Dump(const nlohmann::ordered_json& j) {
 
 void SocialService::LogAppEvent(std::string_view name, std::optional<float> value, const EventParams& params) {
   SocialEvent event{std::string(name), value, params};
-  if (Trace::IsOpen()) {
-    const TraceValue traced = value && std::isfinite(*value) ? TraceValue(*value) : TraceValue(nullptr);
-    Trace::Event("social", {{"name", name}, {"value", traced}, {"params", TraceValue::FromJson(params.ToJson())}});
+  if (m_Trace && m_Trace->IsOpen()) {
+    const bool finite = value && std::isfinite(*value);
+    m_Trace->Event("social", {{"name", name},
+                            {"value", finite ? TraceValue(*value) : TraceValue(nullptr)},
+                            {"params", TraceValue::FromJson(params.ToJson())}});
   }
   Send(event);
 }
@@ -71,24 +68,6 @@ void EventLogSocialService::Send(const SocialEvent& event) {
   m_Log->Append(Dump(j));
 }
 
-SocialService& GetSocialService() {
-  static NullSocialService fallback;
-  SocialService* s = Installed().get();
-  return s ? *s : fallback;
-}
-
-std::unique_ptr<SocialService> SetSocialService(std::unique_ptr<SocialService> service) {
-  std::unique_ptr<SocialService> previous = std::move(Installed());
-  Installed() = std::move(service);
-  return previous;
-}
-
 std::filesystem::path EventLogFilePath(const std::filesystem::path& dataDir) { return dataDir / "events.jsonl"; }
-
-void InstallEventLogServices(const std::filesystem::path& dataDir) {
-  auto log = std::make_shared<EventLog>(EventLogFilePath(dataDir));
-  SetAnalyticsService(std::make_unique<EventLogAnalyticsService>(log));
-  SetSocialService(std::make_unique<EventLogSocialService>(log));
-}
 
 }  // namespace engine

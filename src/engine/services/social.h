@@ -3,9 +3,9 @@
 // handlers), activate the app, and log named app events with an optional value to sum and a
 // parameter dictionary. The game sends app events only while IsInitialized() is true.
 //
-// The game reaches the current service through GetSocialService(). Until one is installed it is
-// a null service that never initialises (so the game sends it nothing). Every app event, whatever
-// the backend, is also written to the trace as
+// The services table holds the game's service: a recording one in headless tests, the embedded
+// event-log backend in the app. Every app event, whatever the backend, is also written to the
+// trace it was given (TraceTo) as
 // {"ev":"social","name":"PassLevel","value":41.5,"params":{"Level":"3"}} (value null for none).
 // Main thread only; handlers are called on the main thread.
 #include <filesystem>
@@ -43,10 +43,15 @@ class SocialService {
   virtual void ActivateApp() = 0;
   void LogAppEvent(std::string_view name, std::optional<float> value, const EventParams& params);
   virtual void Flush() {}
+  // The trace every app event is also written to (none: not traced). Not owned.
+  void TraceTo(Trace* trace) { m_Trace = trace; }
 
  protected:
   // Receives every app event after it has been traced.
   virtual void Send(const SocialEvent& event) = 0;
+
+ private:
+  Trace* m_Trace = nullptr;
 };
 
 class NullSocialService final : public SocialService {
@@ -105,16 +110,7 @@ class EventLogSocialService final : public SocialService {
   bool m_Initialized = false;
 };
 
-[[nodiscard]] SocialService& GetSocialService();
-// Installs `service` (nullptr puts the null service back) and hands back the one installed before.
-std::unique_ptr<SocialService> SetSocialService(std::unique_ptr<SocialService> service);
-
 // The events file inside a data folder: "events.jsonl".
 [[nodiscard]] std::filesystem::path EventLogFilePath(const std::filesystem::path& dataDir);
-
-// Installs the embedded analytics and social backends, both writing to one event log at
-// EventLogFilePath(dataDir). The app calls it at start-up; uninstall (SetAnalyticsService(nullptr),
-// SetSocialService(nullptr)) flushes the log.
-void InstallEventLogServices(const std::filesystem::path& dataDir);
 
 }  // namespace engine

@@ -6,28 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/scene/world.h"
+#include "engine/time/time.h"
 
 namespace engine {
 namespace {
-
-struct TraceSink {
-  std::FILE* file = nullptr;
-  bool ownsFile = false;
-  std::vector<TraceCapture*> captures;
-};
-
-TraceSink& Sink() {
-  static TraceSink sink;
-  return sink;
-}
-
-void CloseFile(TraceSink& sink) {
-  if (sink.file && sink.ownsFile) std::fclose(sink.file);
-  if (sink.file && !sink.ownsFile) std::fflush(sink.file);
-  sink.file = nullptr;
-  sink.ownsFile = false;
-}
 
 nlohmann::ordered_json ToJson(const TraceValue& value) {
   return std::visit(
@@ -45,24 +27,35 @@ nlohmann::ordered_json ToJson(const TraceValue& value) {
       value.Get());
 }
 
-std::string BuildLine(std::string_view ev, std::initializer_list<TraceField> fields) {
-  World* world = World::CurrentOrNull();
+}  // namespace
+
+Trace::~Trace() {
+  CloseFile();
+  // A capture that outlives its trace keeps its lines and is no longer fed.
+  for (TraceCapture* c : m_Captures) c->m_Trace = nullptr;
+}
+
+std::string Trace::BuildLine(std::string_view ev, std::initializer_list<TraceField> fields) const {
   nlohmann::ordered_json line;
-  line["frame"] = world ? world->GetTime().frameCount : uint64_t{0};
-  line["t"] = world ? world->GetTime().gameTime : 0.0;
+  line["frame"] = m_Clock ? m_Clock->frameCount : uint64_t{0};
+  line["t"] = m_Clock ? m_Clock->gameTime : 0.0;
   line["ev"] = ev;
   for (const TraceField& f : fields) line[std::string(f.key)] = ToJson(f.value);
   // Texts from outside (level names, event parameters) may hold invalid UTF-8: replace, never throw.
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace
+void Trace::CloseFile() {
+  if (m_File && m_OwnsFile) std::fclose(m_File);
+  if (m_File && !m_OwnsFile) std::fflush(m_File);
+  m_File = nullptr;
+  m_OwnsFile = false;
+}
 
 bool Trace::Open(const std::string& path) {
-  TraceSink& sink = Sink();
-  CloseFile(sink);
+  CloseFile();
   if (path == "-") {
-    sink.file = stdout;
+    m_File = stdout;
     return true;
   }
   std::FILE* f = std::fopen(path.c_str(), "w");
@@ -70,34 +63,30 @@ bool Trace::Open(const std::string& path) {
     Log::Errorf("{}: cannot open the trace file: {}", path, std::strerror(errno));
     return false;
   }
-  sink.file = f;
-  sink.ownsFile = true;
+  m_File = f;
+  m_OwnsFile = true;
   return true;
 }
 
-void Trace::Close() { CloseFile(Sink()); }
-
-bool Trace::IsOpen() {
-  const TraceSink& sink = Sink();
-  return sink.file || !sink.captures.empty();
-}
+void Trace::Close() { CloseFile(); }
 
 void Trace::Event(std::string_view ev, std::initializer_list<TraceField> fields) {
-  TraceSink& sink = Sink();
-  if (!sink.file && sink.captures.empty()) return;
+  if (!m_File && m_Captures.empty()) return;
   std::string line = BuildLine(ev, fields);
-  for (TraceCapture* c : sink.captures) c->Push(line);
-  if (!sink.file) return;
+  for (TraceCapture* c : m_Captures) c->Push(line);
+  if (!m_File) return;
   line.push_back('\n');
-  if (std::fwrite(line.data(), 1, line.size(), sink.file) != line.size() || std::fflush(sink.file) != 0) {
+  if (std::fwrite(line.data(), 1, line.size(), m_File) != line.size() || std::fflush(m_File) != 0) {
     Log::Errorf("the trace could not be written ({}); it is closed", std::strerror(errno));
-    CloseFile(sink);
+    CloseFile();
   }
 }
 
-TraceCapture::TraceCapture() { Sink().captures.push_back(this); }
+TraceCapture::TraceCapture(Trace& trace) : m_Trace(&trace) { trace.m_Captures.push_back(this); }
 
-TraceCapture::~TraceCapture() { std::erase(Sink().captures, this); }
+TraceCapture::~TraceCapture() {
+  if (m_Trace) std::erase(m_Trace->m_Captures, this);
+}
 
 std::vector<std::string> TraceCapture::LinesOf(std::string_view ev) const {
   std::vector<std::string> out;

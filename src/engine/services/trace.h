@@ -1,19 +1,20 @@
 #pragma once
-// The trace: an optional, process-wide record of what happened, one JSON object per line:
+// The trace: an optional record of what happened, one JSON object per line:
 //
 //   {"frame":412,"t":6.85,"ev":"state","state":"Playing"}
 //
-// `frame` is the current World's frame count and `t` its game time in seconds (both 0 when no
-// World exists); `ev` names the event and the remaining members are the event's fields in the
-// order given. Tools and tests read these names, so the events keep them stable:
+// `frame` is the frame count of the clock the trace reads and `t` its game time in seconds (both
+// 0 without a clock); `ev` names the event and the remaining members are the event's fields in
+// the order given. The services table holds the game's trace. Tools and tests read these names, so the events keep them stable:
 //   state (state), level_loaded (level, template, index), analytics (call, level, params),
 //   social (name, value, params), haptic (moment, preset), coins (balance), saved (coins, level:
 //   what a finished write stored; a line only once it is on the disk).
 //
-// Nothing is written until Open() succeeds or a TraceCapture is alive, and Event() costs one
+// Nothing is written until Open() succeeds or a TraceCapture is attached, and Event() costs one
 // branch while neither is the case. Each line is flushed as it is written, so a trace cut short
 // by a crash ends on a whole line or a torn last one. Main thread only.
 #include <concepts>
+#include <cstdio>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -60,25 +61,42 @@ struct TraceField {
   TraceValue value;
 };
 
+class TraceCapture;
+struct TimeState;
+
 class Trace {
  public:
-  Trace() = delete;
+  // `clock` (not owned; may be null) stamps every line with its frame and game time.
+  explicit Trace(const TimeState* clock = nullptr) : m_Clock(clock) {}
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
 
   // Starts writing to `path` ("-" for standard output), replacing any sink open before. The file
   // is created or truncated. Returns false, with one error line naming the file and the reason,
   // when it cannot be opened; the trace is then closed.
-  static bool Open(const std::string& path);
-  static void Close();
-  // True while a file is open or a TraceCapture is alive.
-  [[nodiscard]] static bool IsOpen();
+  bool Open(const std::string& path);
+  void Close();
+  // True while a file is open or a TraceCapture is attached.
+  [[nodiscard]] bool IsOpen() const { return m_File || !m_Captures.empty(); }
 
-  static void Event(std::string_view ev, std::initializer_list<TraceField> fields = {});
+  void Event(std::string_view ev, std::initializer_list<TraceField> fields = {});
+
+ private:
+  friend class TraceCapture;
+  [[nodiscard]] std::string BuildLine(std::string_view ev, std::initializer_list<TraceField> fields) const;
+  void CloseFile();
+
+  const TimeState* m_Clock;
+  std::FILE* m_File = nullptr;
+  bool m_OwnsFile = false;
+  std::vector<TraceCapture*> m_Captures;
 };
 
-// Collects every trace line written while it lives (besides any open file). Captures nest.
+// Collects every line `trace` writes while both live (besides any open file). Captures nest.
 class TraceCapture {
  public:
-  TraceCapture();
+  explicit TraceCapture(Trace& trace);
   ~TraceCapture();
   TraceCapture(const TraceCapture&) = delete;
   TraceCapture& operator=(const TraceCapture&) = delete;
@@ -92,6 +110,8 @@ class TraceCapture {
   void Push(std::string line) { m_Lines.push_back(std::move(line)); }
 
  private:
+  friend class Trace;
+  Trace* m_Trace;
   std::vector<std::string> m_Lines;
 };
 

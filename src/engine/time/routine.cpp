@@ -14,14 +14,14 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame) {
-  wakeFrame = Time::FrameCount() + 1;
+  wakeFrame = clock->frameCount + 1;
   wakeTime = -1.0;
   return {};
 }
 
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(Seconds s) {
   wakeFrame = 0;
-  wakeTime = Time::GameTime() + static_cast<double>(s.value);
+  wakeTime = clock->gameTime + static_cast<double>(s.value);
   return {};
 }
 
@@ -44,6 +44,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, HandleId owner) {
   auto h = routine.Release();
   if (!h) return {};
   const uint64_t id = ++m_NextId;
+  h.promise().clock = &m_Clock;
   h.resume();  // run to the first wait
   if (h.done()) {
     h.destroy();

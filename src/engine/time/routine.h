@@ -10,13 +10,15 @@
 // A routine runs at once up to its first wait. It belongs to the component that started it and
 // is destroyed (its frame freed, locals destructed) when stopped or when the owner goes away.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/handle.h"
+#include "engine/core/handle_id.h"
 
 namespace engine {
 
+struct TimeState;
 struct NextFrame {};
 struct Seconds {
   float value = 0.0f;
@@ -35,6 +37,7 @@ class Routine {
     // Wake condition, written by the awaiters below and read by the scheduler.
     uint64_t wakeFrame = 0;
     double wakeTime = -1.0;
+    const TimeState* clock = nullptr;  // the scheduler's, set before the routine first runs
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -68,10 +71,14 @@ class Routine {
   std::coroutine_handle<promise_type> m_Handle;
 };
 
-// Owned by the World; resumes due routines once per frame.
+// Owned by the World; resumes due routines once per frame. Waits are measured on `clock`, which
+// must outlive the scheduler.
 class RoutineScheduler {
  public:
+  explicit RoutineScheduler(const TimeState& clock) : m_Clock(clock) {}
   ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
   RoutineHandle Start(Routine routine, HandleId owner);
   void Stop(RoutineHandle handle);
   void StopOwner(HandleId owner);
@@ -90,6 +97,7 @@ class RoutineScheduler {
     bool stopRequested = false;  // stopped from inside its own body: destroyed once it suspends
   };
   void Finish(size_t i, RoutineState how);
+  const TimeState& m_Clock;
   std::vector<Entry> m_Entries;
   std::vector<std::pair<uint64_t, RoutineState>> m_Finished;  // recent outcomes for State()
   uint64_t m_NextId = 0;

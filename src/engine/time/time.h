@@ -1,6 +1,7 @@
 #pragma once
-// Game time of the current World. All values in seconds; "game time" is scaled by the time
-// scale, "real time" is not. Inside OnFixedStep, DeltaTime() is the fixed step.
+// The game clock: what one World's frames advance and its components read through
+// GetWorld().GetTime(). All values in seconds; "game time" is scaled by the time scale, "real
+// time" is not. Inside OnFixedStep, DeltaTime() is the fixed step.
 #include <cstdint>
 
 namespace engine {
@@ -18,20 +19,18 @@ struct TimeState {
   double physicsAccumulator = 0.0;
   uint64_t frameCount = 0;
   bool inFixedStep = false;
-};
 
-class Time {
- public:
-  [[nodiscard]] static float TimeScale();
-  static void SetTimeScale(float scale);
-  [[nodiscard]] static float FixedDeltaTime();
-  static void SetFixedDeltaTime(float seconds);
-  [[nodiscard]] static float DeltaTime();
-  [[nodiscard]] static float UnscaledDeltaTime();
-  [[nodiscard]] static double GameTime();
-  [[nodiscard]] static double RealTime();
-  [[nodiscard]] static uint64_t FrameCount();
-  [[nodiscard]] static TimeState& State();
+  [[nodiscard]] float TimeScale() const { return timeScale; }
+  // Negative scales become 0 and non-finite ones 1: time never runs backwards or poisons timers.
+  void SetTimeScale(float scale);
+  [[nodiscard]] float FixedDeltaTime() const { return fixedDeltaTime; }
+  // Kept within 0.0001..1 s; a non-finite step becomes the default 0.02 s.
+  void SetFixedDeltaTime(float seconds);
+  // This frame's scaled step, or the fixed step inside OnFixedStep.
+  [[nodiscard]] float DeltaTime() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
+  [[nodiscard]] float UnscaledDeltaTime() const { return unscaledDeltaTime; }
+  [[nodiscard]] double GameTime() const { return gameTime; }
+  [[nodiscard]] uint64_t FrameCount() const { return frameCount; }
 };
 
 }  // namespace engine

@@ -6,17 +6,13 @@
 
 namespace engine {
 namespace {
-TweenEngine& Engine() { return World::Current().Tweens(); }
+TweenEngine& Engine(Transform& t) { return t.Object().GetWorld().Tweens(); }
+TweenEngine& Engine(MeshRenderer& r) { return r.GetWorld().Tweens(); }
 }  // namespace
-
-Tween DOMove(Transform& t, const glm::vec3& world, float duration) {
-  Transform* p = &t;
-  return Engine().To([p] { return p->Position(); }, [p](glm::vec3 v) { p->SetPosition(v); }, world, duration, {.target = p});
-}
 
 Tween DOMoveY(Transform& t, float worldY, float duration) {
   Transform* p = &t;
-  return Engine().To([p] { return p->Position().y; },
+  return Engine(t).To([p] { return p->Position().y; },
                      [p](float y) {
                        glm::vec3 pos = p->Position();
                        pos.y = y;
@@ -27,13 +23,13 @@ Tween DOMoveY(Transform& t, float worldY, float duration) {
 
 Tween DOLocalMove(Transform& t, const glm::vec3& local, float duration) {
   Transform* p = &t;
-  return Engine().To([p] { return p->LocalPosition(); }, [p](glm::vec3 v) { p->SetLocalPosition(v); }, local, duration,
+  return Engine(t).To([p] { return p->LocalPosition(); }, [p](glm::vec3 v) { p->SetLocalPosition(v); }, local, duration,
                      {.target = p});
 }
 
 Tween DOLocalMoveZ(Transform& t, float localZ, float duration) {
   Transform* p = &t;
-  return Engine().To([p] { return p->LocalPosition().z; },
+  return Engine(t).To([p] { return p->LocalPosition().z; },
                      [p](float z) {
                        glm::vec3 pos = p->LocalPosition();
                        pos.z = z;
@@ -44,15 +40,13 @@ Tween DOLocalMoveZ(Transform& t, float localZ, float duration) {
 
 Tween DOScale(Transform& t, const glm::vec3& scale, float duration) {
   Transform* p = &t;
-  return Engine().To([p] { return p->LocalScale(); }, [p](glm::vec3 v) { p->SetLocalScale(v); }, scale, duration, {.target = p});
+  return Engine(t).To([p] { return p->LocalScale(); }, [p](glm::vec3 v) { p->SetLocalScale(v); }, scale, duration, {.target = p});
 }
 
 Tween DOFade(MeshRenderer& r, float alpha, float duration) {
   MeshRenderer* p = &r;
-  return Engine().To([p] { return p->Color.a; }, [p](float a) { p->Color.a = a; }, alpha, duration, {.target = p});
+  return Engine(r).To([p] { return p->Color.a; }, [p](float a) { p->Color.a = a; }, alpha, duration, {.target = p});
 }
 
-int KillTweens(const void* target, bool complete) { return Engine().Kill(target, complete); }
-bool IsTweening(const void* target) { return Engine().IsTweening(target); }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/tween/tween.h"
 
+#include "engine/tween/internal/tween_slot.h"
 #include "engine/tween/tween_engine.h"
-#include "engine/tween/tween_slot.h"
 
 namespace engine {
 

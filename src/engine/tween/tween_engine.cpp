@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/tween/tween_slot.h"
+#include "engine/tween/internal/tween_slot.h"
 
 namespace engine {
 

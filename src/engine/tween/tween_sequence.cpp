@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/tween/internal/tween_slot.h"
 #include "engine/tween/tween_engine.h"
-#include "engine/tween/tween_slot.h"
 
 namespace engine {
 

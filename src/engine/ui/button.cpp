@@ -50,7 +50,7 @@ void Button::Click() {
   OnClick.Invoke();
 }
 
-PP_REGISTER_COMPONENT(Button) {
+PP_COMPONENT_TYPE(Button) {
   t.Field("Target", &Button::Target);
   t.Field("Method", &Button::Method);
   t.Field("Interactable", &Button::Interactable);

@@ -1,5 +1,5 @@
 #pragma once
-// A tappable UI element. A tap calls the registered method `Method` (see PP_REGISTER_COMPONENT)
+// A tappable UI element. A tap calls the registered method `Method` (see PP_COMPONENT_TYPE)
 // on every component of `Target` that has it, then raises OnClick for code subscribers.
 //
 // The button is hit through a Graphic on its own object or on a child (a tap on a child label
@@ -32,8 +32,6 @@ class Button : public Component {
   bool Bind();
   // Calls the bound method and OnClick now (also when not Interactable: UiSystem checks that).
   void Click();
-  // Active, enabled and interactable.
-  [[nodiscard]] bool CanClick() const { return Interactable && IsActiveAndEnabled(); }
 
  private:
   HandleId m_BoundTarget;
@@ -41,5 +39,6 @@ class Button : public Component {
   bool m_Checked = false;
   bool m_Valid = false;
 };
+PP_COMPONENT_TYPE(Button);
 
 }  // namespace engine

@@ -54,7 +54,7 @@ bool Canvas::IsRoot() const {
 
 Camera* Canvas::ViewCamera() const {
   if (Camera* c = WorldCamera.Get()) return c;
-  return Camera::MainCamera();
+  return Camera::MainCamera(GetWorld());
 }
 
 float Canvas::Depth() const {
@@ -95,7 +95,7 @@ bool Canvas::RootFrame(UiFrame& out) const {
   return true;
 }
 
-PP_REGISTER_COMPONENT(Canvas) {
+PP_COMPONENT_TYPE(Canvas) {
   t.Field("RenderMode", &Canvas::RenderMode);
   t.Field("ReferenceResolution", &Canvas::ReferenceResolution);
   t.Field("ScaleMode", &Canvas::ScaleMode);

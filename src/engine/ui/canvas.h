@@ -73,5 +73,6 @@ class Canvas : public Component {
   uint64_t m_Serial = NextSerial();
   static uint64_t NextSerial();
 };
+PP_COMPONENT_TYPE(Canvas);
 
 }  // namespace engine

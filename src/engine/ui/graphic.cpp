@@ -14,7 +14,7 @@ float Graphic::EffectiveAlpha() const {
 
 glm::vec4 Graphic::FinalColor() const { return {Color.r, Color.g, Color.b, EffectiveAlpha()}; }
 
-PP_REGISTER_COMPONENT(Graphic) {
+PP_COMPONENT_TYPE(Graphic) {
   t.Field("Color", &Graphic::Color);
   t.Field("Opacity", &Graphic::Opacity);
   t.Field("RaycastTarget", &Graphic::RaycastTarget);

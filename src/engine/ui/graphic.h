@@ -35,5 +35,6 @@ class Graphic : public Component {
   // Color with EffectiveAlpha as alpha.
   [[nodiscard]] glm::vec4 FinalColor() const;
 };
+PP_COMPONENT_TYPE(Graphic);
 
 }  // namespace engine

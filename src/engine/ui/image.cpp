@@ -36,7 +36,7 @@ void Image::OnPopulateMesh(const UiDrawContext& ctx, UiDrawList& mesh) const {
   mesh.push_back(std::move(item));
 }
 
-PP_REGISTER_COMPONENT(Image) {
+PP_COMPONENT_TYPE(Image) {
   t.Base<Graphic>();
   t.Field("Sprite", &Image::Sprite);
   t.Field("CornerRadius", &Image::CornerRadius);

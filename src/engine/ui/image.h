@@ -20,5 +20,6 @@ class Image : public Graphic {
   // The part of `rect` that a fill of `amount` (clamped to 0..1) covers.
   [[nodiscard]] static UiRect FillRect(const UiRect& rect, float amount, ImageFillDirection direction);
 };
+PP_COMPONENT_TYPE(Image);
 
 }  // namespace engine

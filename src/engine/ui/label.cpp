@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/serial/type_registry.h"
-#include "engine/ui/rich_text.h"
+#include "engine/ui/internal/rich_text.h"
 
 namespace engine {
 
@@ -35,7 +35,7 @@ void Label::OnPopulateMesh(const UiDrawContext& ctx, UiDrawList& mesh) const {
   mesh.push_back(std::move(item));
 }
 
-PP_REGISTER_COMPONENT(Label) {
+PP_COMPONENT_TYPE(Label) {
   t.Base<Graphic>();
   t.Field("Text", &Label::Text);
   t.Field("FontSize", &Label::FontSize);

@@ -1,5 +1,5 @@
 #pragma once
-// A rich-text label: text with tags (see rich_text.h) drawn inside the element's rectangle.
+// A rich-text label: text with tags (see internal/rich_text.h) drawn inside the element's rectangle.
 // FontSize is in canvas units; the draw item carries it in screen pixels. The renderer measures,
 // wraps and aligns the runs; changing FontSize or Text takes effect in the next draw list.
 #include <string>
@@ -18,5 +18,6 @@ class Label : public Graphic {
 
   void OnPopulateMesh(const UiDrawContext& ctx, UiDrawList& mesh) const override;
 };
+PP_COMPONENT_TYPE(Label);
 
 }  // namespace engine

@@ -12,6 +12,6 @@ void ParticleLayer::OnPopulateMesh(const UiDrawContext& ctx, UiDrawList& mesh) c
   mesh.push_back(std::move(item));
 }
 
-PP_REGISTER_COMPONENT(ParticleLayer) { t.Base<Graphic>(); }
+PP_COMPONENT_TYPE(ParticleLayer) { t.Base<Graphic>(); }
 
 }  // namespace engine

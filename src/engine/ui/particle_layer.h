@@ -13,5 +13,6 @@ class ParticleLayer : public Graphic {
   ParticleLayer() { RaycastTarget = false; }
   void OnPopulateMesh(const UiDrawContext& ctx, UiDrawList& mesh) const override;
 };
+PP_COMPONENT_TYPE(ParticleLayer);
 
 }  // namespace engine

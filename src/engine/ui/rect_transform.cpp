@@ -56,7 +56,7 @@ Canvas* RectTransform::RootCanvas() const {
   return found;
 }
 
-PP_REGISTER_COMPONENT(RectTransform) {
+PP_COMPONENT_TYPE(RectTransform) {
   t.Field("AnchorMin", &RectTransform::AnchorMin);
   t.Field("AnchorMax", &RectTransform::AnchorMax);
   t.Field("Pivot", &RectTransform::Pivot);

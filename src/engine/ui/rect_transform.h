@@ -57,5 +57,6 @@ class RectTransform : public Component {
   // RectTransform, else its parent's (plain grouping objects pass the frame through).
   [[nodiscard]] static UiFrame ContentFrameOf(const GameObject& obj);
 };
+PP_COMPONENT_TYPE(RectTransform);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/ui/rich_text.h"
+#include "engine/ui/internal/rich_text.h"
 
 #include <array>
 #include <charconv>

@@ -35,7 +35,7 @@ class RectTransform;
 
 class UiSystem : public Subsystem {
  public:
-  explicit UiSystem(World* world = World::CurrentOrNull()) : m_World(world) {}
+  explicit UiSystem(World* world) : m_World(world) {}
   // The world's UiSystem, added if it has none.
   static UiSystem& Ensure(World& world);
 
@@ -46,7 +46,6 @@ class UiSystem : public Subsystem {
   [[nodiscard]] Button* ButtonAt(const glm::vec2& screenPoint) const;
   // The top-most Graphic with RaycastTarget under the point, or null.
   [[nodiscard]] Graphic* GraphicAt(const glm::vec2& screenPoint) const;
-  [[nodiscard]] bool IsPointerOverUi(const glm::vec2& screenPoint) const { return GraphicAt(screenPoint) != nullptr; }
 
   // Queues a tap (press and release) on the centre of the first active button whose object is
   // named `name`; it is dispatched in the next frame like a finger's. False (and an error line)

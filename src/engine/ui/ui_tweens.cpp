@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-TweenEngine& Engine() { return World::Current().Tweens(); }
+TweenEngine& Engine(const Component& c) { return c.GetWorld().Tweens(); }
 
 // The pointer the world's sweep kills tweens by when the component dies.
 const void* TargetOf(const Component& c) { return static_cast<const void*>(&c); }
@@ -22,34 +22,27 @@ float Snap(float v, bool snapping) { return snapping ? std::round(v) : v; }
 
 Tween DOAnchorPos(RectTransform& rect, const glm::vec2& end, float duration, bool snapping) {
   RectTransform* p = &rect;
-  return Engine().To([p] { return p->AnchoredPosition; },
+  return Engine(rect).To([p] { return p->AnchoredPosition; },
                      [p, snapping](glm::vec2 v) { p->AnchoredPosition = {Snap(v.x, snapping), Snap(v.y, snapping)}; },
                      end, duration, {.target = TargetOf(rect)});
 }
 
 Tween DOAnchorPosX(RectTransform& rect, float x, float duration, bool snapping) {
   RectTransform* p = &rect;
-  return Engine().To([p] { return p->AnchoredPosition.x; },
+  return Engine(rect).To([p] { return p->AnchoredPosition.x; },
                      [p, snapping](float v) { p->AnchoredPosition.x = Snap(v, snapping); }, x, duration,
-                     {.target = TargetOf(rect)});
-}
-
-Tween DOAnchorPosY(RectTransform& rect, float y, float duration, bool snapping) {
-  RectTransform* p = &rect;
-  return Engine().To([p] { return p->AnchoredPosition.y; },
-                     [p, snapping](float v) { p->AnchoredPosition.y = Snap(v, snapping); }, y, duration,
                      {.target = TargetOf(rect)});
 }
 
 Tween DOFade(Graphic& graphic, float opacity, float duration) {
   Graphic* p = &graphic;
-  return Engine().To([p] { return p->Opacity; }, [p](float v) { p->Opacity = v; }, opacity, duration,
+  return Engine(graphic).To([p] { return p->Opacity; }, [p](float v) { p->Opacity = v; }, opacity, duration,
                      {.target = TargetOf(graphic)});
 }
 
 Tween DOFontSize(Label& label, float fontSize, float duration) {
   Label* p = &label;
-  return Engine().To([p] { return p->FontSize; }, [p](float v) { p->FontSize = v; }, fontSize, duration,
+  return Engine(label).To([p] { return p->FontSize; }, [p](float v) { p->FontSize = v; }, fontSize, duration,
                      {.target = TargetOf(label)});
 }
 

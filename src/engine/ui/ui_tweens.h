@@ -1,5 +1,5 @@
 #pragma once
-// Tween shortcuts for UI elements on the current World's tween engine. Each tween's target is
+// Tween shortcuts for UI elements on their World's tween engine. Each tween's target is
 // the component it animates, so destroying the element kills it and KillTweens(&element) /
 // IsTweening(&element) find it. Scale pulses use DOScale on the element's Transform
 // (engine/tween/transform_tweens.h).
@@ -16,7 +16,6 @@ class RectTransform;
 // Anchored position (canvas units). With snapping, every step is rounded to whole units.
 Tween DOAnchorPos(RectTransform& rect, const glm::vec2& anchoredPosition, float duration, bool snapping = false);
 Tween DOAnchorPosX(RectTransform& rect, float x, float duration, bool snapping = false);
-Tween DOAnchorPosY(RectTransform& rect, float y, float duration, bool snapping = false);
 // Opacity of an image or label (multiplies its colour's alpha).
 Tween DOFade(Graphic& graphic, float opacity, float duration);
 // Font size of a label, canvas units.

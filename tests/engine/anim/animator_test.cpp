@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -31,7 +32,7 @@ class AnimEventProbe : public engine::Component {
     Object().GetComponent<Animator>()->Play("Loop");
   }
 };
-PP_REGISTER_COMPONENT(AnimEventProbe) {
+PP_COMPONENT_TYPE(AnimEventProbe) {
   t.Method("A", &AnimEventProbe::A);
   t.Method("B", &AnimEventProbe::B);
   t.Method("C", &AnimEventProbe::C);
@@ -58,7 +59,10 @@ class TempAssets {
 // A rig "Rig" with one child bone "Bone", an AnimEventProbe and an Animator on the rig.
 class AnimatorTest : public ::testing::Test {
  protected:
-  AnimatorTest() { world.Resources().SetRoot(assets.root); }
+  AnimatorTest() {
+    world.Resources().SetRoot(assets.root);
+    world.Types().Add<AnimEventProbe>("AnimEventProbe");
+  }
 
   Animator* MakeRig(const std::string& controller) {
     rig = world.CreateObject("Rig");
@@ -74,7 +78,7 @@ class AnimatorTest : public ::testing::Test {
   }
 
   TempAssets assets;
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* rig = nullptr;
   engine::GameObject* bone = nullptr;
   AnimEventProbe* log = nullptr;
@@ -408,13 +412,13 @@ TEST_F(AnimatorTest, TheWorldsFrameAnimatesEnabledAnimatorsWithScaledTime) {
   assets.Write("loop.json", R"({"states": [{"name": "Walk", "clip": "c/walk.json"}]})");
   Animator* a = MakeRig("loop.json");
   a->ApplyRootMotion = true;
-  engine::Time::SetTimeScale(0.5f);
+  world.GetTime().SetTimeScale(0.5f);
   for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
   EXPECT_NEAR(rig->GetTransform().LocalPosition().z, 0.5f, 1e-4f);
   a->SetEnabled(false);
   for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
   EXPECT_NEAR(rig->GetTransform().LocalPosition().z, 0.5f, 1e-4f);
-  engine::Time::SetTimeScale(1.0f);
+  world.GetTime().SetTimeScale(1.0f);
   EXPECT_EQ(AnimationSystem::Of(world).AnimatorCount(), 1u);
   world.Destroy(rig);
   world.Step(1.0f / 60.0f);

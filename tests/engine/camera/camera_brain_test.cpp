@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "test_world.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_system.h"
 #include "engine/camera/virtual_camera.h"
@@ -41,7 +42,7 @@ class CameraBrainTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) w.Step(dt);
   }
 
-  engine::World w;
+  testutil::TestWorld w;
   engine::Camera* camera;
   engine::CameraBrain* brain;
   VirtualCamera* a;
@@ -164,7 +165,7 @@ TEST_F(CameraBrainTest, OutgoingShotKeepsMovingDuringTheBlend) {
 }
 
 TEST(CameraBrainSetup, BrainWithoutACameraReportsOnce) {
-  engine::World w;
+  testutil::TestWorld w;
   engine::LogCapture cap;
   w.CreateObject("NoCamera")->AddComponent<engine::CameraBrain>();
   w.CreateObject("Shot")->AddComponent<VirtualCamera>();

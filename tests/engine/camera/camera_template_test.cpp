@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/serial/object_template.h"
@@ -24,10 +25,10 @@ TEST(CameraTemplates, DefaultBlendFromJson) {
       {R"({"DefaultBlend": {"Style": 1, "Time": 2}})", {engine::CameraBlendStyle::EaseInOut, 2.0f}},
       {R"({"DefaultBlend": {"Time": 1.5}})", {engine::CameraBlendStyle::EaseInOut, 1.5f}},
   };
-  engine::World w;
+  testutil::TestWorld w;
   for (const Case& c : cases) {
     std::string error;
-    auto tpl = engine::ObjectTemplate::Parse(Component("CameraBrain", c.fields), "scenes/Game.json", nullptr, error);
+    auto tpl = engine::ObjectTemplate::Parse(Component("CameraBrain", c.fields), "scenes/Game.json", testutil::AllTypes(), nullptr, error);
     ASSERT_TRUE(tpl) << error;
     EXPECT_EQ(tpl->Instantiate(w)->GetComponent<engine::CameraBrain>()->DefaultBlend, c.want) << c.fields;
   }
@@ -49,7 +50,7 @@ TEST(CameraTemplates, BadValuesAreRefusedAtLoad) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(engine::ObjectTemplate::Parse(c.text, "scenes/Game.json", nullptr, error)) << c.text;
+    EXPECT_FALSE(engine::ObjectTemplate::Parse(c.text, "scenes/Game.json", testutil::AllTypes(), nullptr, error)) << c.text;
     EXPECT_NE(error.find("scenes/Game.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.problem), std::string::npos) << error;
   }

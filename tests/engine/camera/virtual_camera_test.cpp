@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/camera/camera_system.h"
 #include "engine/camera/camera_tweens.h"
 #include "engine/camera/one_shot_timer.h"
@@ -24,7 +25,7 @@ struct FollowRig {
     cam->FollowOffset = {0, 3, -6};
   }
   glm::vec3 Pos() const { return cam->GetTransform().Position(); }
-  engine::World w;
+  testutil::TestWorld w;
   engine::GameObject* target;
   VirtualCamera* cam;
 };
@@ -114,9 +115,9 @@ TEST(VirtualCameraFollow, PlacedByHandItGlidesOnFromThere) {
 }
 
 TEST(OneShotTimer, FiresOnceAfterGameTime) {
-  engine::World w;
+  testutil::TestWorld w;
   int fired = 0;
-  engine::OneShotTimer t = engine::OneShotTimer::Register(2.0f, [&] { ++fired; });
+  engine::OneShotTimer t = engine::OneShotTimer::Register(w, 2.0f, [&] { ++fired; });
   w.GetTime().timeScale = 0.5f;  // slow motion doubles the real wait
   for (int i = 0; i < 39; ++i) w.Step(0.1f);
   EXPECT_EQ(fired, 0);
@@ -130,14 +131,14 @@ TEST(OneShotTimer, FiresOnceAfterGameTime) {
 }
 
 TEST(OneShotTimer, RealTimeCancelAndOwner) {
-  engine::World w;
+  testutil::TestWorld w;
   w.GetTime().timeScale = 0.0f;
   int real = 0, cancelled = 0, owned = 0;
-  engine::OneShotTimer::Register(0.5f, [&] { ++real; }, {.realTime = true});
-  engine::OneShotTimer c = engine::OneShotTimer::Register(0.5f, [&] { ++cancelled; }, {.realTime = true});
+  engine::OneShotTimer::Register(w, 0.5f, [&] { ++real; }, {.realTime = true});
+  engine::OneShotTimer c = engine::OneShotTimer::Register(w, 0.5f, [&] { ++cancelled; }, {.realTime = true});
   engine::GameObject* owner = w.CreateObject("Owner");
   auto* ownerCam = owner->AddComponent<VirtualCamera>();
-  engine::OneShotTimer::Register(0.5f, [&] { ++owned; }, {.realTime = true, .owner = ownerCam});
+  engine::OneShotTimer::Register(w, 0.5f, [&] { ++owned; }, {.realTime = true, .owner = ownerCam});
   c.Cancel();
   w.Destroy(owner);
   for (int i = 0; i < 10; ++i) w.Step(0.1f);
@@ -147,7 +148,7 @@ TEST(OneShotTimer, RealTimeCancelAndOwner) {
 }
 
 TEST(CameraTweens, FieldOfViewTweensFromItsCurrentValue) {
-  engine::World w;
+  testutil::TestWorld w;
   auto* cam = w.CreateObject("Shot")->AddComponent<VirtualCamera>();
   cam->FieldOfView = 50;
   engine::DOFieldOfView(*cam, 70, 1.0f).SetEase(engine::Ease::Linear);

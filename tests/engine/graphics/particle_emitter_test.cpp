@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/graphics/particle_emitter.h"
@@ -28,7 +29,7 @@ ParticleEmitter* MakeEmitter(engine::World& world, bool playOnEnable = false) {
 }
 
 TEST(ParticleEmitter, BurstIsCappedAndParticlesDieAfterTheirLifetime) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world);
   e->MaxParticles = 50;
   e->Lifetime = 1.0f;
@@ -49,7 +50,7 @@ TEST(ParticleEmitter, BurstIsCappedAndParticlesDieAfterTheirLifetime) {
 }
 
 TEST(ParticleEmitter, ParticlesLeaveAlongTheConeAndFallUnderGravity) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world);
   // The object is turned so its local +y points along world +x.
   e->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -90.0f});
@@ -81,7 +82,7 @@ TEST(ParticleEmitter, ParticlesLeaveAlongTheConeAndFallUnderGravity) {
 }
 
 TEST(ParticleEmitter, ColourAndSizeFollowTheLife) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world);
   e->StartColor = {1.0f, 0.0f, 0.0f, 1.0f};
   e->EndColor = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -114,7 +115,7 @@ TEST(ParticleEmitter, ColourAndSizeFollowTheLife) {
 }
 
 TEST(ParticleEmitter, RateEmitsOverTheDurationThenStops) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world);
   e->Rate = 100.0f;
   e->Duration = 0.5f;
@@ -136,7 +137,7 @@ TEST(ParticleEmitter, RateEmitsOverTheDurationThenStops) {
 }
 
 TEST(ParticleEmitter, ActivationBurstsAndDeactivationClears) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world, true);
   EXPECT_EQ(e->Particles().size(), 40u) << "the confetti plays when its object is activated";
   e->Object().SetActive(false);
@@ -151,7 +152,7 @@ TEST(ParticleEmitter, ActivationBurstsAndDeactivationClears) {
 }
 
 TEST(ParticleEmitter, FramesMoveParticlesInScaledTime) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world);
   e->Gravity = {0.0f, 0.0f, 0.0f};
   e->Drag = 0.0f;
@@ -159,14 +160,14 @@ TEST(ParticleEmitter, FramesMoveParticlesInScaledTime) {
   world.Step(1.0f / 60.0f);
   const glm::vec3 moved = e->Particles().front().position;
   EXPECT_GT(glm::length(moved), 0.0f);
-  engine::Time::SetTimeScale(0.0f);
+  world.GetTime().SetTimeScale(0.0f);
   world.Step(1.0f / 60.0f);
   EXPECT_EQ(e->Particles().front().position, moved) << "a paused game holds its particles";
-  engine::Time::SetTimeScale(1.0f);
+  world.GetTime().SetTimeScale(1.0f);
 }
 
 TEST(ParticleEmitter, SameSeedSameBurstAndTheGameRandomIsUntouched) {
-  engine::World world;
+  testutil::TestWorld world;
   const uint64_t draws = engine::Random::DrawCount();
   ParticleEmitter* a = MakeEmitter(world);
   ParticleEmitter* b = MakeEmitter(world);
@@ -182,7 +183,7 @@ TEST(ParticleEmitter, SameSeedSameBurstAndTheGameRandomIsUntouched) {
 }
 
 TEST(ParticleEmitter, BadNumbersFromATemplateNeverBreakTheSimulation) {
-  engine::World world;
+  testutil::TestWorld world;
   ParticleEmitter* e = MakeEmitter(world);
   e->Speed = std::numeric_limits<float>::quiet_NaN();
   e->Spread = std::numeric_limits<float>::infinity();
@@ -195,13 +196,13 @@ TEST(ParticleEmitter, BadNumbersFromATemplateNeverBreakTheSimulation) {
 }
 
 TEST(GraphicsComponents, TemplatesSetTheirFieldsByName) {
-  engine::World world;
+  testutil::TestWorld world;
   std::string error;
   const auto t = engine::ObjectTemplate::Parse(R"({"name": "Fx", "components": [
       {"type": "ParticleEmitter", "fields": {"BurstCount": 12, "Confetti": true, "Palette": [[1, 0, 0, 1], [0, 1, 0, 1]],
                                              "Gravity": [0, -2, 0], "PlayOnEnable": true}},
       {"type": "TextMesh", "fields": {"Text": "$ 10", "FontSize": 0.3, "Billboard": false, "Alignment": 4}}]})",
-                                               "Fx.json", nullptr, error);
+                                               "Fx.json", testutil::AllTypes(), nullptr, error);
   ASSERT_TRUE(t) << error;
   engine::GameObject* o = t->Instantiate(world);
   auto* fx = o->GetComponent<ParticleEmitter>();

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "test_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
@@ -48,7 +49,7 @@ class Recorder : public engine::Component {
 };
 
 struct Scene {
-  engine::World world;
+  testutil::TestWorld world;
   engine::PhysicsWorld& physics = world.AddSubsystem(std::make_unique<engine::PhysicsWorld>());
 
   engine::GameObject* Object(const std::string& name, glm::vec3 pos, engine::Transform* parent = nullptr) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "test_world.h"
 #include "engine/physics/physics.h"
 #include "physics_test_helpers.h"
 
@@ -195,22 +196,26 @@ TEST(LayerMatrix, PairsThatDoNotCollideNeitherTouchNorReport) {
   EXPECT_EQ(log->collisions, 1);
 }
 
-TEST(PhysicsFacade, ActsOnTheCurrentWorld) {
+TEST(PhysicsWorldOf, EachWorldHasItsOwnPhysicsAndQueriesActOnTheWorldAsked) {
   Scene outer;
   outer.physics.SetGravity({0, -3, 0});
   {
-    engine::World inner;  // no physics added: the facade creates one with the defaults
-    EXPECT_EQ(engine::Physics::Gravity(), engine::PhysicsSettings{}.gravity);
-    engine::Physics::SetLayerCollision(2, 3, false);
-    EXPECT_FALSE(engine::Physics::GetLayerCollision(3, 2));
+    testutil::TestWorld inner;  // no physics added: the first ask adds one with the defaults
+    engine::PhysicsWorld& innerPhysics = engine::PhysicsWorld::Of(inner);
+    EXPECT_EQ(innerPhysics.Gravity(), engine::PhysicsSettings{}.gravity);
+    EXPECT_EQ(&engine::PhysicsWorld::Of(inner), &innerPhysics) << "one per World";
+    innerPhysics.SetLayerCollision(2, 3, false);
+    EXPECT_FALSE(innerPhysics.GetLayerCollision(3, 2));
   }
-  EXPECT_EQ(engine::Physics::Gravity(), glm::vec3(0, -3, 0));
-  EXPECT_TRUE(engine::Physics::GetLayerCollision(3, 2));
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(outer.world);
+  EXPECT_EQ(&physics, &outer.physics);
+  EXPECT_EQ(physics.Gravity(), glm::vec3(0, -3, 0));
+  EXPECT_TRUE(physics.GetLayerCollision(3, 2)) << "the other World's matrix is its own";
   outer.Box("wall", {0, 0, 3}, {1, 1, 1});
   engine::RaycastHit hit;
-  EXPECT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, engine::kAllLayers, hit));
+  EXPECT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, engine::kAllLayers, hit));
   std::vector<engine::Collider*> found;
-  EXPECT_EQ(engine::Physics::OverlapSphere({0, 0, 3}, 0.1f, engine::kAllLayers, found), 1);
+  EXPECT_EQ(physics.OverlapSphere({0, 0, 3}, 0.1f, engine::kAllLayers, found), 1);
 }
 
 }  // namespace

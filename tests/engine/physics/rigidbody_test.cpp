@@ -2,6 +2,7 @@
 // rule, ownership that follows re-parenting, and loading physics components from templates.
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/physics/ragdoll.h"
 
 #include "engine/core/log.h"
@@ -150,7 +151,7 @@ TEST(PhysicsTemplates, LoadAndCheckPhysicsComponents) {
       {"type": "CapsuleCollider", "fields": {"Radius": 0.2, "Height": 1, "Direction": 0}},
       {"type": "CharacterJoint", "fields": {"ConnectedBody": "..", "Anchor": [0, 0.5, 0], "SwingLimit": 20}}]}]})";
   std::string error;
-  auto rig = engine::ObjectTemplate::Parse(good, "Rig.json", nullptr, error);
+  auto rig = engine::ObjectTemplate::Parse(good, "Rig.json", testutil::AllTypes(), nullptr, error);
   ASSERT_TRUE(rig) << error;
   Scene s;
   engine::GameObject* root = rig->Instantiate(s.world);
@@ -180,7 +181,7 @@ TEST(PhysicsTemplates, LoadAndCheckPhysicsComponents) {
   };
   for (const Bad& b : bad) {
     std::string err;
-    EXPECT_FALSE(engine::ObjectTemplate::Parse(b.json, "Bad.json", nullptr, err)) << b.json;
+    EXPECT_FALSE(engine::ObjectTemplate::Parse(b.json, "Bad.json", testutil::AllTypes(), nullptr, err)) << b.json;
     EXPECT_NE(err.find("Bad.json"), std::string::npos) << err;
     EXPECT_NE(err.find(b.problem), std::string::npos) << err;
   }

@@ -1,6 +1,7 @@
 // The same seed, inputs and frame steps give the same state bit for bit.
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
@@ -13,7 +14,7 @@ class Wanderer : public engine::Component {
  public:
   void OnUpdate() override {
     engine::Transform& t = GetTransform();
-    t.SetLocalPosition(t.LocalPosition() + glm::vec3(engine::Random::Range(-1.0f, 1.0f), 0.0f, 1.0f) * engine::Time::DeltaTime());
+    t.SetLocalPosition(t.LocalPosition() + glm::vec3(engine::Random::Range(-1.0f, 1.0f), 0.0f, 1.0f) * GetWorld().GetTime().DeltaTime());
   }
   void Hop() {
     engine::DOLocalMove(GetTransform(), GetTransform().LocalPosition() + glm::vec3(0, engine::Random::Value(), 0), 0.3f)
@@ -32,11 +33,12 @@ class Wanderer : public engine::Component {
     StartRoutine(Spin());
   }
 };
-PP_REGISTER_COMPONENT(Wanderer) { t.Method("Hop", &Wanderer::Hop); }
+PP_COMPONENT_TYPE(Wanderer) { t.Method("Hop", &Wanderer::Hop); }
 
 uint64_t RunScene(uint64_t seed, int frames) {
   engine::Random::InitState(seed);
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Wanderer>("Wanderer");
   for (int i = 0; i < 50; ++i) {
     auto* o = w.CreateObject("w" + std::to_string(i));
     o->AddComponent<Wanderer>();
@@ -44,8 +46,8 @@ uint64_t RunScene(uint64_t seed, int frames) {
     engine::DOScale(o->GetTransform(), glm::vec3(2.0f), 1.0f + 0.01f * static_cast<float>(i)).SetLoops(-1, engine::LoopType::Yoyo);
   }
   for (int f = 0; f < frames; ++f) {
-    if (f == 100) engine::Time::SetTimeScale(0.15f);
-    if (f == 160) engine::Time::SetTimeScale(1.0f);
+    if (f == 100) w.GetTime().SetTimeScale(0.15f);
+    if (f == 160) w.GetTime().SetTimeScale(1.0f);
     w.Step(1.0f / 60.0f);
   }
   return w.StateHash();

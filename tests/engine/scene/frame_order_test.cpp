@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "test_world.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 #include "engine/tween/tween_engine.h"
@@ -38,7 +39,7 @@ class Recorder : public engine::Component {
   }
 };
 
-PP_REGISTER_COMPONENT(Recorder) { t.Method("Ping", &Recorder::Ping); }
+PP_COMPONENT_TYPE(Recorder) { t.Method("Ping", &Recorder::Ping); }
 
 Recorder* Make(engine::World& w, const std::string& id) {
   g_NextId = id;
@@ -46,7 +47,8 @@ Recorder* Make(engine::World& w, const std::string& id) {
 }
 
 TEST(FrameOrder, OneFramePhasesInOrder) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Recorder>("Recorder");
   g_Log.clear();
   w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
   Recorder* a = Make(w, "a");
@@ -95,7 +97,8 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hook);
-    engine::World w;
+    testutil::TestWorld w;
+    w.Types().Add<Recorder>("Recorder");
     w.GetTime().fixedDeltaTime = 1.0f / 60.0f;
     Recorder* a = Make(w, "a");
     Recorder* victim = Make(w, "v");
@@ -122,7 +125,8 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
 }
 
 TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Recorder>("Recorder");
   g_Log.clear();
   auto* parent = w.CreateObject("p");
   parent->SetActive(false);
@@ -141,7 +145,7 @@ TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
 // The platform's pause notification reaches the components that run: created, enabled, on an
 // active object; started or not.
 TEST(FrameOrder, ApplicationPauseReachesRunningComponentsAtOnce) {
-  engine::World w;
+  testutil::TestWorld w;
   Recorder* a = Make(w, "a");
   Recorder* off = Make(w, "off");
   off->SetEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "test_world.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
 
@@ -16,7 +17,7 @@ class Other : public engine::Component {};
 bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 TEST(Handles, ReadNullOnceTheObjectIsSwept) {
-  engine::World w;
+  testutil::TestWorld w;
   auto* obj = w.CreateObject("x");
   auto* c = obj->AddComponent<Tagged>();
   engine::Ref<engine::GameObject> ro = obj;
@@ -34,7 +35,7 @@ TEST(Handles, ReadNullOnceTheObjectIsSwept) {
 }
 
 TEST(Transform, SetParentKeepsWorldOrLocal) {
-  engine::World w;
+  testutil::TestWorld w;
   auto* p = w.CreateObject("p");
   p->GetTransform().SetLocalPosition({10, 0, 0});
   p->GetTransform().SetLocalEulerAngles({0, 90, 0});
@@ -62,7 +63,7 @@ TEST(Transform, SetParentKeepsWorldOrLocal) {
 }
 
 TEST(Transform, SetForwardPointsPlusZ) {
-  engine::World w;
+  testutil::TestWorld w;
   auto* o = w.CreateObject("o");
   o->GetTransform().SetForward({1, 0, 0});
   EXPECT_TRUE(Near(o->GetTransform().Forward(), {1, 0, 0}));
@@ -71,7 +72,7 @@ TEST(Transform, SetForwardPointsPlusZ) {
 }
 
 TEST(GameObject, FindsComponentsOnObjectAndChildren) {
-  engine::World w;
+  testutil::TestWorld w;
   auto* root = w.CreateObject("root");
   auto* a = w.CreateObject("a", &root->GetTransform());
   auto* b = w.CreateObject("b", &a->GetTransform());
@@ -93,7 +94,7 @@ TEST(GameObject, FindsComponentsOnObjectAndChildren) {
 }
 
 TEST(GameObject, DestroyAllChildrenAndPersistentObjectsAcrossSceneLoads) {
-  engine::World w;
+  testutil::TestWorld w;
   w.RegisterScene("One", [](engine::World& world) { world.CreateObject("fromOne"); });
   w.RegisterScene("Two", [](engine::World& world) { world.CreateObject("fromTwo"); });
   ASSERT_TRUE(w.LoadSceneNow("One"));
@@ -115,7 +116,7 @@ TEST(GameObject, DestroyAllChildrenAndPersistentObjectsAcrossSceneLoads) {
 }
 
 TEST(GameObject, ObjectReparentedUnderADyingParentDiesWithIt) {
-  engine::World w;
+  testutil::TestWorld w;
   auto* p = w.CreateObject("p");
   w.Destroy(p);
   auto* late = w.CreateObject("late");

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
@@ -24,7 +25,7 @@ class Walker : public engine::Component {
   bool createdWithFields = false;
   void OnCreate() override { createdWithFields = Speed != 1.0f || Target.IsAlive(); }
 };
-PP_REGISTER_COMPONENT(Walker) {
+PP_COMPONENT_TYPE(Walker) {
   t.Field("Speed", &Walker::Speed);
   t.Field("Lane", &Walker::Lane);
   t.Field("Loud", &Walker::Loud);
@@ -64,7 +65,8 @@ TEST(ObjectTemplate, InstantiatesFieldsReferencesAndNestedTemplates) {
       {"template": "templates/Sign", "position": [0, 3, 0],
        "overrides": [{"path": "", "component": "Walker", "fields": {"Speed": 7}}]}
     ]})");
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   auto tpl = w.Resources().LoadTemplate("templates/Carrier");
   ASSERT_TRUE(tpl);
@@ -121,7 +123,8 @@ TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
     SCOPED_TRACE(c.text);
     TempAssets assets;
     assets.Write("templates/Self.json", c.text);
-    engine::World w;
+    testutil::TestWorld w;
+    w.Types().Add<Walker>("Walker");
     w.Resources().SetRoot(assets.root);
     engine::LogCapture cap;
     EXPECT_EQ(w.Resources().LoadTemplate("templates/Self"), nullptr);
@@ -177,7 +180,7 @@ TEST(ObjectTemplate, ObjectCountAndNestingHaveLimitsNestedTemplatesIncluded) {
     TempAssets assets;
     assets.Write("templates/Top.json", c.top);
     assets.Write("templates/Inner.json", c.inner);
-    engine::World w;
+    testutil::TestWorld w;
     w.Resources().SetRoot(assets.root);
     engine::LogCapture cap;
     auto tpl = w.Resources().LoadTemplate("templates/Top");
@@ -197,7 +200,8 @@ TEST(ObjectTemplate, ObjectCountAndNestingHaveLimitsNestedTemplatesIncluded) {
 TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
   TempAssets assets;
   assets.Write("t.json", R"({"name": "A", "components": [{"type": "Walker", "fields": {"Target": "Nowhere"}}]})");
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   auto tpl = w.Resources().LoadTemplate("t");
   ASSERT_TRUE(tpl);
@@ -212,7 +216,8 @@ TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
 TEST(ObjectTemplate, ScenesListRootObjects) {
   TempAssets assets;
   assets.Write("scenes/Mini.json", R"({"name": "Mini", "objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Walker>("Walker");
   w.Resources().SetRoot(assets.root);
   ASSERT_TRUE(w.LoadSceneNow("Mini"));
   EXPECT_NE(w.Find("A"), nullptr);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
 
+#include "test_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/services/audio.h"
@@ -12,24 +12,9 @@
 
 namespace {
 
-// Installs a fresh recording backend for the test and restores the previous one after.
-class AudioTest : public testing::Test {
- protected:
-  void SetUp() override {
-    auto rec = std::make_unique<engine::RecordingAudioService>();
-    recorder = rec.get();
-    previous = engine::SetAudioService(std::move(rec));
-    engine::GetAudioService().SetMasterVolume(1.0f);
-    engine::GetAudioService().SetMuted(false);
-  }
-  void TearDown() override { engine::SetAudioService(std::move(previous)); }
-
-  engine::RecordingAudioService* recorder = nullptr;
-  std::unique_ptr<engine::AudioService> previous;
-};
-
-TEST_F(AudioTest, MasterVolumeIsClampedAndMuteSilencesEverything) {
-  engine::AudioService& audio = engine::GetAudioService();
+TEST(Audio, MasterVolumeIsClampedAndMuteSilencesEverything) {
+  engine::RecordingAudioService audio;
+  engine::RecordingAudioService* recorder = &audio;
   struct Case {
     float set;
     float want;
@@ -52,23 +37,26 @@ TEST_F(AudioTest, MasterVolumeIsClampedAndMuteSilencesEverything) {
   EXPECT_NE(recorder->played[0].handle, recorder->played[1].handle);
 }
 
-TEST_F(AudioTest, ABackendSwapKeepsTheSettingsTheGameMade) {
-  engine::GetAudioService().SetMasterVolume(0.3f);
-  engine::GetAudioService().SetMuted(true);
-  auto old = engine::SetAudioService(nullptr);  // back to a fresh recorder
-  EXPECT_FLOAT_EQ(engine::GetAudioService().MasterVolume(), 0.3f);
-  EXPECT_TRUE(engine::GetAudioService().Muted());
-  recorder = nullptr;
+TEST(Audio, ABackendThatReplacesAnotherKeepsTheSettingsTheGameMade) {
+  engine::RecordingAudioService before;
+  before.SetMasterVolume(0.3f);
+  before.SetMuted(true);
+  engine::RecordingAudioService after;
+  after.CopySettingsFrom(before);
+  EXPECT_FLOAT_EQ(after.MasterVolume(), 0.3f);
+  EXPECT_TRUE(after.Muted());
 }
 
-TEST_F(AudioTest, RecorderStaysBoundedOnEndlessRuns) {
-  for (size_t i = 0; i < engine::RecordingAudioService::kMaxKept + 10; ++i) engine::GetAudioService().PlaySound(engine::Sounds::Step);
-  EXPECT_EQ(recorder->played.size(), engine::RecordingAudioService::kMaxKept);
-  EXPECT_EQ(recorder->playCount, engine::RecordingAudioService::kMaxKept + 10);
+TEST(Audio, RecorderStaysBoundedOnEndlessRuns) {
+  engine::RecordingAudioService recorder;
+  for (size_t i = 0; i < engine::RecordingAudioService::kMaxKept + 10; ++i) recorder.PlaySound(engine::Sounds::Step);
+  EXPECT_EQ(recorder.played.size(), engine::RecordingAudioService::kMaxKept);
+  EXPECT_EQ(recorder.playCount, engine::RecordingAudioService::kMaxKept + 10);
 }
 
-TEST_F(AudioTest, AudioSourceRestartsItsSoundAndStopsWhenDisabled) {
-  engine::World world;
+TEST(Audio, AudioSourceRestartsItsSoundAndStopsWhenDisabled) {
+  testutil::TestWorld world;
+  engine::RecordingAudioService* recorder = &world.Headless().Audio();
   engine::GameObject* o = world.CreateObject("AudioManager");
   auto* src = o->AddComponent<engine::AudioSource>();
   src->Clip = "success";
@@ -89,8 +77,9 @@ TEST_F(AudioTest, AudioSourceRestartsItsSoundAndStopsWhenDisabled) {
   EXPECT_EQ(recorder->played.size(), 2u) << "a source without a clip plays nothing";
 }
 
-TEST_F(AudioTest, AudioSourceCanPlayWhenItsObjectIsActivated) {
-  engine::World world;
+TEST(Audio, AudioSourceCanPlayWhenItsObjectIsActivated) {
+  testutil::TestWorld world;
+  engine::RecordingAudioService* recorder = &world.Headless().Audio();
   engine::GameObject* o = world.CreateObject("Jingle");
   o->SetActive(false);
   auto* src = o->AddComponent<engine::AudioSource>();

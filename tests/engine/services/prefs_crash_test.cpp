@@ -187,8 +187,9 @@ TEST(PrefsCrashTest, SigkillAtAnyMomentKeepsTheLastAcknowledgedSave) {
       const int backup = CounterIn(store.BackupPath());
       EXPECT_TRUE(backup <= onDisk && backup >= 0) << "backup holds " << backup << ", file " << onDisk;
       // Save() writes every value, so after one of its writes the backup is one save behind.
-      if (!background && !child.Acks().empty())
+      if (!background && !child.Acks().empty()) {
         EXPECT_TRUE(backup == onDisk || backup == onDisk - 1) << "backup " << backup << ", file " << onDisk;
+      }
     }
   }
   EXPECT_GE(lastAck, kRounds / 2);

@@ -108,7 +108,9 @@ TEST(PrefsPowerCutTest, PowerCutsDuringSavesLoseNothingAcknowledgedAndLeaveTheFi
                                << " handed " << handed << "\n" << disk.Contents("prefs.json").substr(0, 80);
     ASSERT_LE(onDisk, handed) << "the disk holds a value never saved";
     ASSERT_TRUE(cap.Errors().empty()) << cap.Errors().front();
-    if (lastAck > 0) ASSERT_EQ(reloaded.Origin(), engine::PrefsOrigin::File);
+    if (lastAck > 0) {
+      ASSERT_EQ(reloaded.Origin(), engine::PrefsOrigin::File);
+    }
     lastAck = onDisk;  // what the next round starts from is on the disk for sure now
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

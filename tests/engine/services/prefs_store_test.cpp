@@ -267,14 +267,4 @@ TEST_F(PrefsStoreTest, InvalidUtf8IsRepairedSoWhatIsSavedIsWhatIsRead) {
   EXPECT_EQ(PrefsStore(m_File).Values(), store.Values());
 }
 
-TEST(PrefsGlobalTest, ProcessWideStoreIsMemoryOnlyUntilOneIsSet) {
-  EXPECT_TRUE(engine::Prefs().FilePath().empty());
-  PrefsStore mine;
-  engine::SetPrefs(&mine);
-  engine::Prefs().SetInt("k", 3);
-  EXPECT_EQ(mine.GetInt("k"), 3);
-  engine::SetPrefs(nullptr);
-  EXPECT_NE(&engine::Prefs(), &mine);
-}
-
 }  // namespace

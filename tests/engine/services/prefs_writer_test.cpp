@@ -53,7 +53,9 @@ TEST(PrefsWriterTest, SavesHandedOverAreWrittenInOrderAndTheFileNeverGoesBack) {
   ASSERT_EQ(finished.size(), written.size()) << "one outcome per write";
   for (size_t i = 0; i < finished.size(); ++i) {
     EXPECT_TRUE(finished[i].ok);
-    if (i > 0) EXPECT_LT(finished[i - 1].generation, finished[i].generation);
+    if (i > 0) {
+      EXPECT_LT(finished[i - 1].generation, finished[i].generation);
+    }
   }
   EXPECT_EQ(finished.back().generation, handed.back());
 }

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test; the current service is uninstalled afterwards.
+// A fresh folder per test.
 class FileRemoteConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,10 +23,7 @@ class FileRemoteConfigTest : public ::testing::Test {
     fs::remove_all(m_Dir);
     fs::create_directories(m_Dir);
   }
-  void TearDown() override {
-    engine::SetRemoteConfigService(nullptr);
-    fs::remove_all(m_Dir);
-  }
+  void TearDown() override { fs::remove_all(m_Dir); }
 
   fs::path Write(const std::string& text, const std::string& name = "remote_config.json") {
     const fs::path path = m_Dir / name;
@@ -161,18 +158,18 @@ TEST_F(FileRemoteConfigTest, UnreadablePathsAreErrors) {
             std::vector<std::string>{"Remote config " + big.string() + ": cannot read: larger than 4194304 bytes; no values loaded"});
 }
 
-TEST_F(FileRemoteConfigTest, ReloadReplacesEveryValueAndNotifiesWhileInstalled) {
+TEST_F(FileRemoteConfigTest, ReloadReplacesEveryValueAndNotifiesItsNotification) {
   const auto path = Write(R"({"testName": "first", "interstitialStart": 1})");
   int loads = 0;
-  const auto token = engine::RemoteConfig::OnConfigLoaded().Add([&] { ++loads; });
+  engine::RemoteConfigLoadedEvent loaded;
+  loaded.Add([&] { ++loads; });
 
   auto owned = std::make_unique<engine::FileRemoteConfig>(path);
   engine::FileRemoteConfig* config = owned.get();
   config->Reload();
-  EXPECT_EQ(loads, 0) << "a service that is not installed stays silent";
+  EXPECT_EQ(loads, 0) << "a service connected to no notification stays silent";
 
-  EXPECT_EQ(engine::SetRemoteConfigService(std::move(owned)), nullptr);
-  EXPECT_EQ(engine::RemoteConfigService(), config);
+  config->NotifyTo(&loaded);
   config->Reload();
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(config->GetString("testName", ""), "first");
@@ -191,9 +188,9 @@ TEST_F(FileRemoteConfigTest, ReloadReplacesEveryValueAndNotifiesWhileInstalled) 
   EXPECT_EQ(loads, 4);
   EXPECT_EQ(config->Count(), 0u);
 
-  engine::RemoteConfig::OnConfigLoaded().Remove(token);
-  EXPECT_NE(engine::SetRemoteConfigService(nullptr), nullptr);
-  EXPECT_EQ(engine::RemoteConfigService(), nullptr);
+  config->NotifyTo(nullptr);
+  config->Reload();
+  EXPECT_EQ(loads, 4);
 }
 
 TEST(RemoteConfigLoadedEventTest, HandlersChangedDuringRaiseApplyFromTheNextRaise) {

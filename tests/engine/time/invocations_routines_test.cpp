@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
@@ -9,9 +10,9 @@ namespace {
 class Timed : public engine::Component {
  public:
   std::vector<std::pair<std::string, double>> calls;
-  void GameOver() { calls.emplace_back("GameOver", engine::Time::GameTime()); }
+  void GameOver() { calls.emplace_back("GameOver", GetWorld().GetTime().GameTime()); }
   void Blink() {
-    calls.emplace_back("Blink", engine::Time::GameTime());
+    calls.emplace_back("Blink", GetWorld().GetTime().GameTime());
     Invoke("Blink", 0.0f);  // re-arms for the next frame, never this one
   }
   int steps = 0;
@@ -29,7 +30,7 @@ class Timed : public engine::Component {
     ++steps;  // never reached
   }
 };
-PP_REGISTER_COMPONENT(Timed) {
+PP_COMPONENT_TYPE(Timed) {
   t.Method("GameOver", &Timed::GameOver);
   t.Method("Blink", &Timed::Blink);
 }
@@ -37,7 +38,8 @@ PP_REGISTER_COMPONENT(Timed) {
 constexpr float kStep = 0.1f;
 
 TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("GameOver", 1.0f);
   EXPECT_TRUE(t->IsInvoking("GameOver"));
@@ -49,7 +51,7 @@ TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
 
   t->calls.clear();
   t->Invoke("GameOver", 1.0f);
-  engine::Time::SetTimeScale(0.5f);  // twice as long in real time
+  w.GetTime().SetTimeScale(0.5f);  // twice as long in real time
   for (int i = 0; i < 19; ++i) w.Step(kStep);
   EXPECT_TRUE(t->calls.empty());
   w.Step(kStep);
@@ -66,7 +68,8 @@ TEST(Invocations, FireAfterDelayInScaledTimeAndCancelByName) {
 }
 
 TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   engine::LogCapture cap;
   t->Invoke("NoSuchMethod", 0.0f);
@@ -75,7 +78,8 @@ TEST(Invocations, UnknownNameLogsAndSchedulesNothing) {
 }
 
 TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("Blink", 0.0f);
   w.Step(kStep);
@@ -85,7 +89,8 @@ TEST(Invocations, ZeroDelayFromInsideAnInvocationWaitsAFrame) {
 }
 
 TEST(Invocations, DieWithTheirOwner) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   t->Invoke("GameOver", 0.1f);
   w.Destroy(&t->Object());
@@ -94,7 +99,8 @@ TEST(Invocations, DieWithTheirOwner) {
 }
 
 TEST(Routines, WaitFramesAndGameSeconds) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   auto h = t->StartRoutine(t->Count(0.25f));
   EXPECT_EQ(t->steps, 1) << "runs at once up to its first wait";
@@ -110,7 +116,8 @@ TEST(Routines, WaitFramesAndGameSeconds) {
 }
 
 TEST(Routines, StoppedOnRequestWithOwnerOrFromInside) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<Timed>("Timed");
   auto* t = w.CreateObject("t")->AddComponent<Timed>();
   auto a = t->StartRoutine(t->Count(10.0f));
   t->StopRoutine(a);

@@ -6,9 +6,10 @@
 
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/internal/rich_text.h"
 #include "engine/ui/label.h"
-#include "engine/ui/rich_text.h"
 #include "engine/ui/ui_test_world.h"
+#include "test_world.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(UiDrawList, LabelOpacityReachesEveryRun) {
 }
 
 TEST(UiDrawList, WorldSpaceCanvasIsProjectedThroughTheCamera) {
-  engine::World w;
+  testutil::TestWorld w;
   w.GetInput().screen = {1080, 1920, 160};
   auto* camObj = w.CreateObject("MainCamera");
   auto* cam = camObj->AddComponent<engine::Camera>();

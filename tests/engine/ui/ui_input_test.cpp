@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/core/log.h"
 #include "engine/serial/object_template.h"
 #include "engine/serial/type_registry.h"
@@ -29,7 +30,7 @@ class TapHandler : public engine::Component {
   }
   void OnOtherClicked() { ++others; }
 };
-PP_REGISTER_COMPONENT(TapHandler) {
+PP_COMPONENT_TYPE(TapHandler) {
   t.Method("OnStartClicked", &TapHandler::OnStartClicked);
   t.Method("OnOtherClicked", &TapHandler::OnOtherClicked);
 }
@@ -46,6 +47,7 @@ const RectDef kCentreBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300,
 class UiInput : public ::testing::Test {
  protected:
   UiInput() : ui(1080, 1920) {
+    ui.world.Types().Add<TapHandler>("TapHandler");
     handlerObject = ui.world.CreateObject("Handler");
     handler = handlerObject->AddComponent<TapHandler>();
   }
@@ -149,7 +151,8 @@ TEST_F(UiInput, MethodWithoutTargetIsOneError) {
 }
 
 TEST(UiInputTemplate, UnknownMethodIsReportedWhenThePanelLoads) {
-  engine::World w;
+  testutil::TestWorld w;
+  w.Types().Add<TapHandler>("TapHandler");
   const char* text = R"({"name": "Panel", "components": [{"type": "Canvas"}], "children": [
       {"name": "Handler", "components": [{"type": "TapHandler"}]},
       {"name": "Start", "components": [
@@ -159,7 +162,7 @@ TEST(UiInputTemplate, UnknownMethodIsReportedWhenThePanelLoads) {
           {"type": "RectTransform", "fields": {"AnchoredPosition": [0, 400]}}, {"type": "Image"},
           {"type": "Button", "fields": {"Target": "../Handler", "Method": "OnStartClickd"}}]}]})";
   std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(text, "ui/Panel.json", nullptr, error);
+  auto tpl = engine::ObjectTemplate::Parse(text, "ui/Panel.json", w.Types(), nullptr, error);
   ASSERT_TRUE(tpl) << error;
   engine::LogCapture cap;
   engine::GameObject* panel = tpl->Instantiate(w);

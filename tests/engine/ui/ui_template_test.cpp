@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/serial/object_template.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -16,7 +17,7 @@ std::string Component(const std::string& type, const std::string& fields) {
 }
 
 TEST(UiTemplates, FieldsArriveFromJson) {
-  engine::World w;
+  testutil::TestWorld w;
   w.GetInput().screen = {1080, 1920, 160};
   const char* text = R"({"name": "Hud", "components": [{"type": "Canvas", "fields": {"ReferenceResolution": [1080, 1920]}}],
     "children": [{"name": "Bar", "components": [
@@ -26,7 +27,7 @@ TEST(UiTemplates, FieldsArriveFromJson) {
      {"name": "Title", "components": [{"type": "RectTransform"},
       {"type": "Label", "fields": {"Text": "LEVEL 01", "FontSize": 80, "Alignment": 4, "Opacity": 0.5}}]}]})";
   std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(text, "ui/Hud.json", nullptr, error);
+  auto tpl = engine::ObjectTemplate::Parse(text, "ui/Hud.json", testutil::AllTypes(), nullptr, error);
   ASSERT_TRUE(tpl) << error;
   ASSERT_NE(tpl->Instantiate(w), nullptr);
   const engine::UiDrawList list = w.GetSubsystem<engine::UiSystem>()->CollectDrawList();
@@ -53,7 +54,7 @@ TEST(UiTemplates, BadValuesAreRefusedAtLoad) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(engine::ObjectTemplate::Parse(c.text, "scenes/Game.json", nullptr, error)) << c.text;
+    EXPECT_FALSE(engine::ObjectTemplate::Parse(c.text, "scenes/Game.json", testutil::AllTypes(), nullptr, error)) << c.text;
     EXPECT_NE(error.find("scenes/Game.json"), std::string::npos) << error;
     EXPECT_NE(error.find(c.problem), std::string::npos) << error;
   }

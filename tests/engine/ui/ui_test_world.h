@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "test_world.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -42,7 +43,7 @@ class UiWorld {
   engine::UiSystem& Ui() { return *world.GetSubsystem<engine::UiSystem>(); }
   void Step(float dt = 1.0f / 60.0f) { world.Step(dt); }
 
-  engine::World world;
+  testutil::TestWorld world;
   engine::GameObject* canvasObject;
   engine::Canvas* canvas;
 };

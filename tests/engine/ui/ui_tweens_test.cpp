@@ -29,7 +29,7 @@ TEST(UiTweens, AnchoredXSwingsBackAndForth) {
   EXPECT_NEAR(hand->AnchoredPosition.x, 400, 1e-2f);
   StepFor(ui, 1.5f);
   EXPECT_NEAR(hand->AnchoredPosition.x, -305, 1e-2f);
-  EXPECT_TRUE(engine::IsTweening(hand));
+  EXPECT_TRUE(ui.world.Tweens().IsTweening(hand));
 }
 
 TEST(UiTweens, AnchoredPositionSnapsToWholeUnitsWhenAsked) {
@@ -59,7 +59,7 @@ TEST(UiTweens, FontSizeAndOpacityFollowTheirTweensAndDieWithTheElement) {
   EXPECT_NEAR(ui.Ui().CollectDrawList()[0].fontPixelSize, 93, 1e-2f) << "the next draw list shows it";
 
   // Stopping the label's tweens where they stand (by the element) leaves the fade running.
-  EXPECT_EQ(engine::KillTweens(label), 1);
+  EXPECT_EQ(ui.world.Tweens().Kill(label), 1);
   const float stoppedAt = label->FontSize;
   StepFor(ui, 0.1f);
   EXPECT_EQ(label->FontSize, stoppedAt);

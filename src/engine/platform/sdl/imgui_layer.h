@@ -41,8 +41,6 @@ class ImGuiLayer {
   bool showFrameTime = false;   // the readout also while the panels are hidden
   std::vector<std::function<void()>> panels;
 
-  // Mean frame time over the last second of frames, milliseconds.
-  [[nodiscard]] float AverageFrameMs() const { return m_AverageMs; }
   // The text height, pixels, for a window of this size (window coordinates); the panels' sizes
   // scale with it.
   [[nodiscard]] static float TextPixelsFor(glm::ivec2 window);

@@ -1,8 +1,8 @@
 #pragma once
 // The game's application settings applied to the SDL window: target frame rate, touches as the
 // pointer, windowed size or full screen, and web pages opened in the browser.
-// Install with SetAppSettingsService(std::make_unique<SdlAppSettings>(platform)); the platform
-// must outlive it (uninstall before shutting the platform down).
+// Point the services table's appSettings at it; the platform must outlive it (point the table
+// elsewhere before shutting the platform down).
 #include "engine/services/app_settings.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/platform/sdl/sound_synth.h"
+#include "engine/platform/sdl/internal/sound_synth.h"
 
 namespace engine {
 

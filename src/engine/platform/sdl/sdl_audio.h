@@ -1,8 +1,8 @@
 #pragma once
-// Audio through the SDL audio device: the synthesised sounds (sound_synth.h) mixed in the
+// Audio through the SDL audio device: the synthesised sounds (internal/sound_synth.h) mixed in the
 // device callback, up to kVoices at once (the oldest gives way), under the master volume (0 while
 // muted). Without a device (none present, or SDL_AUDIODRIVER=dummy) it still accepts every call.
-// Install with SetAudioService(std::make_unique<SdlAudioService>()) after Init().
+// Point the services table's audio at it after Init() (CopySettingsFrom the backend it replaces).
 #include <atomic>
 #include <cstdint>
 #include <string>

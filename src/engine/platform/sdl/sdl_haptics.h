@@ -2,7 +2,7 @@
 // Haptics on SDL's first haptic device that can rumble: each preset is one rumble of its own
 // strength and length. Every preset played is also kept (as the recording backend keeps them),
 // so runs without a device still show what would have been felt.
-// Install with SetHapticsService(std::make_unique<SdlHapticsService>()) after Init().
+// Point the services table's haptics at it after Init().
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,7 +31,6 @@ class SdlHapticsService final : public HapticsService {
   // Opens the first device that can rumble; false when there is none (presets are then only kept).
   bool Init();
   void Shutdown();
-  [[nodiscard]] bool HasDevice() const { return m_Haptic != nullptr; }
 
   void Play(HapticPreset preset) override;
 

@@ -274,4 +274,39 @@ bool SdlPlatform::OpenFileURL(std::string_view url) {
   return true;
 }
 
+void SdlPlatform::PushPointerEvents(const std::vector<PointerEvent>& events) const {
+  const glm::ivec2 window = WindowSize();
+  const glm::vec2 scale = glm::vec2(DrawableSize()) / glm::max(glm::vec2(window), glm::vec2(1.0f));
+  for (const PointerEvent& e : events) {
+    SDL_Event ev{};
+    const int x = static_cast<int>(e.position.x / scale.x);
+    const int y = window.y - 1 - static_cast<int>(e.position.y / scale.y);
+    if (e.type == PointerEvent::Type::Move) {
+      ev.type = SDL_MOUSEMOTION;
+      ev.motion.windowID = SDL_GetWindowID(m_Window);
+      ev.motion.x = x;
+      ev.motion.y = y;
+      ev.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      ev.type = e.type == PointerEvent::Type::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      ev.button.windowID = SDL_GetWindowID(m_Window);
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.state = e.type == PointerEvent::Type::Down ? SDL_PRESSED : SDL_RELEASED;
+      ev.button.clicks = 1;
+      ev.button.x = x;
+      ev.button.y = y;
+    }
+    SDL_PushEvent(&ev);
+  }
+}
+
+bool SdlPlatform::CanOpenWindow() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  const bool ok = w != nullptr;
+  if (w) SDL_DestroyWindow(w);
+  SDL_Quit();
+  return ok;
+}
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -62,6 +63,13 @@ class SdlPlatform {
   // input.screen, window and app events into the result. `eventHook` sees every event first;
   // when it returns true (the debug panel wants the mouse) the event does not reach the game.
   PumpResult PumpEvents(InputState& input);
+  // Feeds scripted pointer events (placed in drawable pixels, y up) through SDL's own event queue
+  // as mouse events in window coordinates, y down, so a scripted run in a window takes the same
+  // input path as a mouse. Drawable pixels are window coordinates times the pixel ratio on a
+  // high-density screen (a browser's devicePixelRatio).
+  void PushPointerEvents(const std::vector<PointerEvent>& events) const;
+  // True when a window with a GL context can be opened here (SDL video starts and stops again).
+  [[nodiscard]] static bool CanOpenWindow();
   std::function<bool(const SDL_Event&)> eventHook;
 
   // Seconds since the previous call (1/60 on the first), real time.
@@ -78,7 +86,6 @@ class SdlPlatform {
   void SetFullscreen(bool on);
   // Frames per second; -1 (or 0) leaves pacing to vsync.
   void SetTargetFrameRate(int framesPerSecond);
-  [[nodiscard]] int TargetFrameRate() const { return m_TargetFps; }
   bool SetVSync(bool on);
   void SetTouchesAsPointer(bool on) { m_Pointer.touchesAsPointer = on; }
   // Opens an http:// or https:// address in the browser; anything else is refused with an

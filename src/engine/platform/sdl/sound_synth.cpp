@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/sound_synth.h"
+#include "engine/platform/sdl/internal/sound_synth.h"
 
 #include <algorithm>
 #include <cmath>

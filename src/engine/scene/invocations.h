@@ -1,5 +1,6 @@
 #pragma once
-// Timed invocations of registered component methods, due in game time (scaled seconds).
+// Timed invocations of registered component methods, due in game time (scaled seconds). The
+// World keeps one queue; components schedule through Component::Invoke.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ class InvocationQueue {
   [[nodiscard]] bool IsInvoking(HandleId owner, std::string_view name) const;
   // Calls every invocation due at `now`, earliest first (ties in scheduling order). Ones
   // scheduled during the pass wait for the next pass, even with a delay of 0.
-  void RunDue(double now);
+  // `handles` resolves the owners (an owner destroyed since is skipped).
+  void RunDue(double now, const HandleTable& handles);
   [[nodiscard]] size_t Count() const { return m_Entries.size(); }
 
  private:

@@ -200,6 +200,9 @@ class BulletScene {
   void Deliver(size_t eventIndex);
 
   PhysicsWorld& m_Owner;
+  // The handle table of the World the colliders and bodies belong to (taken from the first one):
+  // contact dispatch resolves them again before every call.
+  const HandleTable* m_Handles = nullptr;
   glm::vec3 m_Gravity;
   uint32_t m_LayerMatrix[kLayerCount];
   bool m_MatrixChanged = false;

@@ -1,4 +1,4 @@
-#include "debug/debug_options_customization.h"
+#include "shared/debug_options_customization.h"
 
 std::map<std::string, DebugOptionRange, std::less<>>& DebugOptionsCustomization::Ranges() {
   static std::map<std::string, DebugOptionRange, std::less<>> ranges;

@@ -1,4 +1,5 @@
-#include "game/registry.h"
+#include "test_world.h"
+#include "shared/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@ namespace {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::SetPrefs(&m_Store); }
-  void TearDown() override { engine::SetPrefs(nullptr); }
+  void SetUp() override { m_Services.Table().prefs = &m_Store; }
   engine::PrefsStore m_Store;
+  testutil::BoundServices m_Services;
 };
 
 // Each accessor pair, the key text it uses on disk and its fresh-install default.
@@ -143,9 +144,10 @@ TEST_F(RegistryTest, StoredValuesOutsideTheirRangeFallBackToTheirDefaults) {
 TEST(RegistryFileTest, ValuesReachTheDiskOnlyOnSaveAndSurviveARelaunch) {
   testutil::TempDir dir;
   const auto file = dir.Path() / "prefs.json";
+  testutil::BoundServices services;
   {
     engine::PrefsStore store(file);
-    engine::SetPrefs(&store);
+    services.Table().prefs = &store;
     Registry::SetCurrentLevelNo(5);
     Registry::SetCoinCount(300);
     Registry::SetVibrationEnabled(true);
@@ -153,16 +155,15 @@ TEST(RegistryFileTest, ValuesReachTheDiskOnlyOnSaveAndSurviveARelaunch) {
     EXPECT_EQ(engine::PrefsStore(file).Values().size(), 0u) << "a setter flushed the store";
     Registry::Save();
     Registry::SetCoinCount(310);  // not saved: lost at the relaunch
-    engine::SetPrefs(nullptr);
   }  // the store waits for its writer
   engine::PrefsStore relaunched(file);
-  engine::SetPrefs(&relaunched);
+  services.Table().prefs = &relaunched;
   EXPECT_EQ(Registry::CurrentLevelNo(), 5);
   EXPECT_EQ(Registry::CoinCount(), 300);
   EXPECT_TRUE(Registry::VibrationEnabled());
   EXPECT_TRUE(Registry::SoundEnabled());
   EXPECT_TRUE(Registry::HasKey("Name"));
-  engine::SetPrefs(nullptr);
+  services.Table().prefs = &services.Headless().Prefs();
 }
 
 }  // namespace

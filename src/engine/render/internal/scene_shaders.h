@@ -3,12 +3,13 @@
 //
 // Software GL (Mesa llvmpipe) is the slowest target, and there the cost is per pixel, so the
 // lighting is done per vertex (flat faces and a directional light lose nothing by it) and the
-// fragment shaders do only what must be per pixel: fog and the wallet's fill line.
+// fragment shaders do only what must be per pixel: fog and the line of fill materials.
 namespace engine::shaders {
 
 // Instanced primitives: per-vertex position (w: capsule cap sign) and normal; per-instance model
-// matrix, colours and material parameters (material, money, fill band bottom, fill band top).
-// MONEY selects the wallet material; otherwise lit, unlit and glow are told apart per instance.
+// matrix, colours and material parameters (shading model, then the material's floats: for fill,
+// the line and the band's bottom and top). FILL selects the fill program; otherwise lit, unlit,
+// glow and outlined are told apart per instance.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -26,14 +27,14 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
-out vec4 vColor;     // final colour before fog (MONEY: the light factor in rgb)
+out vec4 vColor;     // final colour before fog (FILL: the light factor in rgb)
 out float vDepth;    // view depth, for fog
-#ifdef MONEY
+#ifdef FILL
 out vec3 vRim;
 out float vHeight;   // where this point sits on the fill scale, -0.5 bottom .. 0.5 top
-flat out vec3 vEmpty;
-flat out vec3 vFull;
-flat out float vMoney;
+flat out vec3 vBase;
+flat out vec3 vFillColor;
+flat out float vLine;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -55,13 +56,13 @@ void main() {
   vec3 light = ambient + uLightColor * ndl;
   vec3 rim = uSkyAmbient * (pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.2);
   vDepth = (uView * world).z;  // view space looks along +z
-#ifdef MONEY
+#ifdef FILL
   vColor = vec4(light, iColor.a);
   vRim = rim;
   vHeight = iParams.z < iParams.w ? (world.y - iParams.z) / (iParams.w - iParams.z) - 0.5 : p.y;
-  vEmpty = iColor.rgb;
-  vFull = iColor2.rgb;
-  vMoney = iParams.y;
+  vBase = iColor.rgb;
+  vFillColor = iColor2.rgb;
+  vLine = iParams.y;
 #else
   vec3 base = iColor.rgb;
   int material = int(iParams.x + 0.5);
@@ -78,29 +79,29 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vColor;
 in float vDepth;
-#ifdef MONEY
+#ifdef FILL
 in vec3 vRim;
 in float vHeight;
-flat in vec3 vEmpty;
-flat in vec3 vFull;
-flat in float vMoney;
+flat in vec3 vBase;
+flat in vec3 vFillColor;
+flat in float vLine;
 uniform float uTime;
 #endif
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 outColor;
 void main() {
-#ifdef MONEY
-  // Wallet fill: -1.2 (full) puts the line above the top, 1.0 (empty) at the bottom; the part
-  // below the line shows the money colour, with a bright band on the line.
-  float level = -0.5 * vMoney + 0.012 * sin(uTime * 5.0 + vHeight * 3.0);
+#ifdef FILL
+  // The line at vLine (-0.5 bottom .. 0.5 top, with a slow wobble); the part below it shows the
+  // fill colour, with a bright band on the line.
+  float level = vLine + 0.012 * sin(uTime * 5.0 + vHeight * 3.0);
   float below = level - vHeight;
   float aa = max(fwidth(vHeight), 1e-4);
   float filled = smoothstep(-aa, aa, below);
   float inside = step(-0.5, level) * step(level, 0.5);
   float band = (1.0 - smoothstep(0.0, 0.035 + aa, abs(below))) * inside;
-  vec3 base = mix(vEmpty, vFull, filled);
-  vec3 c = base * vColor.rgb + vRim + vFull * (0.22 * filled) + vec3(0.45 * band);
+  vec3 base = mix(vBase, vFillColor, filled);
+  vec3 c = base * vColor.rgb + vRim + vFillColor * (0.22 * filled) + vec3(0.45 * band);
 #else
   vec3 c = vColor.rgb;
 #endif

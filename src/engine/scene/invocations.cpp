@@ -1,4 +1,4 @@
-#include "engine/time/invocations.h"
+#include "engine/scene/invocations.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ bool InvocationQueue::IsInvoking(HandleId owner, std::string_view name) const {
                      [&](const Entry& e) { return e.owner == owner && e.method->name == name; });
 }
 
-void InvocationQueue::RunDue(double now) {
+void InvocationQueue::RunDue(double now, const HandleTable& handles) {
   const uint64_t lastSeq = m_NextSeq;
   // The queue may change under each call (cancels, new invocations), so look up afresh each time.
   for (;;) {
@@ -34,7 +34,7 @@ void InvocationQueue::RunDue(double now) {
     if (it == m_Entries.end() || it->due > now + 1e-9) return;
     const Entry e = *it;
     m_Entries.erase(it);
-    if (auto* c = static_cast<Component*>(HandleTable::Global().Resolve(e.owner))) e.method->call(*c);
+    if (auto* c = static_cast<Component*>(handles.Resolve(e.owner))) e.method->call(*c);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The four panels the GUI manager switches by game state. They only display; their buttons
-// call the GUI manager's handlers.
+// The play HUD: level number, coin balance, the level's progress bar, and the dollar signs that
+// fly to the coin counter and pay out as they arrive.
 #include <string>
 
 #include "engine/scene/component.h"
@@ -11,22 +11,6 @@ class Label;
 class Image;
 class RectTransform;
 }  // namespace engine
-
-enum class MainMenuType { TapToStart = 0, HoldMove = 1 };
-
-class MainMenuPanel : public engine::Component {
- public:
-  ::MainMenuType MainMenuType = ::MainMenuType::TapToStart;
-  engine::Ref<engine::Label> TapToStartText;
-  engine::Ref<engine::RectTransform> HoldMoveHand;
-  engine::Ref<engine::Label> MoneyText;
-  engine::Ref<engine::GameObject> HoldMoveContainer;
-
-  void AnimateStart();
-  void AnimateTapToStart();
-  void AnimateHoldMove();
-  void OnStart() override;
-};
 
 class PlayPanel : public engine::Component {
  public:
@@ -51,28 +35,8 @@ class PlayPanel : public engine::Component {
   engine::Ref<engine::GameObject> m_ProgressLevel;  // the level the finish line below belongs to
   engine::Ref<engine::GameObject> m_FinishLine;
 };
+PP_COMPONENT_TYPE(PlayPanel);
 
 // The rider's progress along a level, 0 at `startZ` to 1 at `finishZ` (world z), clamped; 0
 // when the finish is not ahead of the start.
 [[nodiscard]] float LevelProgress(float startZ, float finishZ, float riderZ);
-
-class LevelPassedPanel : public engine::Component {
- public:
-  engine::Ref<engine::Label> LevelCompletedText;
-  engine::Ref<engine::RectTransform> TapToNextLevelButton;
-
-  void UpdatePanel();
-  void AnimateTapToNextLevel();
-};
-
-class GameoverPanel : public engine::Component {
- public:
-  engine::Ref<engine::RectTransform> TapToRestartButton;
-
-  void UpdatePanel() { AnimateTapToRestart(); }
-  void AnimateTapToRestart();
-};
-
-// Restarts a button's pulse: stop its tweens where they stand, scale 1, then 1 -> 1.2 over
-// 0.9 s, forever, back and forth.
-void PulseButton(engine::RectTransform& button);

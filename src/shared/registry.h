@@ -1,6 +1,6 @@
 #pragma once
-// The game's values that survive a relaunch, over the process-wide preferences store
-// (engine::Prefs()). Getters return the default below when a key is absent; setters change
+// The game's values that survive a relaunch, over the preferences store of the game's services
+// table (GameServices().prefs). Getters return the default below when a key is absent; setters change
 // memory only, and Save() hands the store to its background writer (the game calls it at its
 // flush points: a passed level, a draw from the recurring levels, a coin update that asks for it).
 //

@@ -1,17 +1,22 @@
-#include "game/registry.h"
+#include "shared/registry.h"
 
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/scene/services.h"
 #include "engine/services/prefs_store.h"
 #include "engine/services/trace.h"
+#include "shared/game_services.h"
 
 namespace {
 
-bool ReadFlag(std::string_view key, int defaultValue) { return engine::Prefs().GetInt(key, defaultValue) > 0; }
-void WriteFlag(std::string_view key, bool value) { engine::Prefs().SetInt(key, value ? 1 : 0); }
+engine::PrefsStore& Store() { return *GameServices().prefs; }
+engine::Trace& Tracer() { return *GameServices().trace; }
+
+bool ReadFlag(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue) > 0; }
+void WriteFlag(std::string_view key, bool value) { Store().SetInt(key, value ? 1 : 0); }
 
 // The smallest value each ranged key may hold; the default of each is within range.
 struct RangedKey {
@@ -25,7 +30,7 @@ struct RangedKey {
 void Registry::CheckStoredValues() {
   // (A negative recurring index needs no check: the level choice reads it as "no index".)
   const RangedKey ranged[] = {{CurrentLevelKey, 1, 1}, {CoinCountKey, 0, 0}};
-  engine::PrefsStore& store = engine::Prefs();
+  engine::PrefsStore& store = Store();
   for (const RangedKey& r : ranged) {
     if (!store.HasKey(r.key)) continue;
     const int value = store.GetInt(r.key, r.min);
@@ -37,14 +42,14 @@ void Registry::CheckStoredValues() {
   }
 }
 
-int Registry::CurrentLevelNo() { return engine::Prefs().GetInt(CurrentLevelKey, 1); }
-void Registry::SetCurrentLevelNo(int value) { engine::Prefs().SetInt(CurrentLevelKey, value); }
+int Registry::CurrentLevelNo() { return Store().GetInt(CurrentLevelKey, 1); }
+void Registry::SetCurrentLevelNo(int value) { Store().SetInt(CurrentLevelKey, value); }
 
-int Registry::ExtendedLevelLastIndex() { return engine::Prefs().GetInt(ExtendedLevelLastIndexKey, 0); }
-void Registry::SetExtendedLevelLastIndex(int value) { engine::Prefs().SetInt(ExtendedLevelLastIndexKey, value); }
+int Registry::ExtendedLevelLastIndex() { return Store().GetInt(ExtendedLevelLastIndexKey, 0); }
+void Registry::SetExtendedLevelLastIndex(int value) { Store().SetInt(ExtendedLevelLastIndexKey, value); }
 
-int Registry::CoinCount() { return engine::Prefs().GetInt(CoinCountKey, 0); }
-void Registry::SetCoinCount(int value) { engine::Prefs().SetInt(CoinCountKey, value); }
+int Registry::CoinCount() { return Store().GetInt(CoinCountKey, 0); }
+void Registry::SetCoinCount(int value) { Store().SetInt(CoinCountKey, value); }
 
 bool Registry::SoundEnabled() { return ReadFlag(SoundPrefKey, 1); }
 void Registry::SetSoundEnabled(bool value) { WriteFlag(SoundPrefKey, value); }
@@ -52,8 +57,8 @@ void Registry::SetSoundEnabled(bool value) { WriteFlag(SoundPrefKey, value); }
 bool Registry::VibrationEnabled() { return ReadFlag(VibrationPrefKey, 0); }
 void Registry::SetVibrationEnabled(bool value) { WriteFlag(VibrationPrefKey, value); }
 
-int Registry::BestScore() { return engine::Prefs().GetInt(BestScoreKey, 0); }
-void Registry::SetBestScore(int value) { engine::Prefs().SetInt(BestScoreKey, value); }
+int Registry::BestScore() { return Store().GetInt(BestScoreKey, 0); }
+void Registry::SetBestScore(int value) { Store().SetInt(BestScoreKey, value); }
 
 namespace {
 
@@ -71,8 +76,8 @@ std::vector<engine::FinishedSave> g_Finished;  // reused: steady reporting alloc
 }  // namespace
 
 void Registry::Save() {
-  HandedOver handed{&engine::Prefs(), 0, CoinCount(), CurrentLevelNo()};
-  handed.generation = engine::Prefs().SaveInBackground();
+  HandedOver handed{&Store(), 0, CoinCount(), CurrentLevelNo()};
+  handed.generation = Store().SaveInBackground();
   g_HandedOver[handed.generation % std::size(g_HandedOver)] = handed;
   ReportSaves();
 }
@@ -81,19 +86,19 @@ void Registry::ReportSaves() {
   // A traced run waits for the writer (which still writes on its own thread), so that every
   // save is reported in the frame that handed it over and none is overtaken: the trace is then
   // the same on every run and on every platform, threads or none.
-  if (engine::Trace::IsOpen()) engine::Prefs().WaitForWriter();
-  engine::Prefs().TakeFinished(g_Finished);
-  if (!engine::Trace::IsOpen()) return;
+  if (Tracer().IsOpen()) Store().WaitForWriter();
+  Store().TakeFinished(g_Finished);
+  if (!Tracer().IsOpen()) return;
   for (const engine::FinishedSave& save : g_Finished) {
     if (!save.ok) continue;
     const HandedOver& slot = g_HandedOver[save.generation % std::size(g_HandedOver)];
     // A save the game did not hand over itself (the quit flush) stored what memory holds now.
-    const bool known = slot.store == &engine::Prefs() && slot.generation == save.generation;
-    engine::Trace::Event("saved", {{"coins", known ? slot.coins : CoinCount()}, {"level", known ? slot.level : CurrentLevelNo()}});
+    const bool known = slot.store == &Store() && slot.generation == save.generation;
+    Tracer().Event("saved", {{"coins", known ? slot.coins : CoinCount()}, {"level", known ? slot.level : CurrentLevelNo()}});
   }
 }
 
-bool Registry::SaveFailing() { return engine::Prefs().SaveFailing(); }
-void Registry::SetString(std::string_view key, std::string_view value) { engine::Prefs().SetString(key, value); }
-bool Registry::HasKey(std::string_view key) { return engine::Prefs().HasKey(key); }
-void Registry::DeleteAll() { engine::Prefs().DeleteAll(); }
+bool Registry::SaveFailing() { return Store().SaveFailing(); }
+void Registry::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool Registry::HasKey(std::string_view key) { return Store().HasKey(key); }
+void Registry::DeleteAll() { Store().DeleteAll(); }

@@ -1,0 +1,107 @@
+#include "ui/play_panel.h"
+
+#include <algorithm>
+
+#include "engine/core/composite_format.h"
+#include "engine/scene/world.h"
+#include "engine/serial/object_template.h"
+#include "engine/serial/resource_store.h"
+#include "engine/serial/type_registry.h"
+#include "engine/services/audio.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/game_manager.h"
+#include "game/level.h"
+#include "game/payout.h"
+#include "gameplay/player_controller.h"
+#include "shared/registry.h"
+#include "shared/tags.h"
+#include "ui/ui_rect_extensions.h"
+
+void PlayPanel::OnStart() {
+  if (GameManager* gm = GameManager::Instance()) {
+    gm->OnCoinUpdated.Add([this] { UpdatePanel(); }, this);
+    m_Subscribed = true;
+  }
+}
+
+void PlayPanel::OnDestroy() {
+  if (!m_Subscribed) return;
+  if (GameManager* gm = GameManager::Instance()) gm->OnCoinUpdated.RemoveOwner(this);
+}
+
+void PlayPanel::UpdatePanel() {
+  if (engine::Label* level = LevelText.Get()) level->Text = engine::CompositeFormat("LEVEL {0}", Registry::CurrentLevelNo());
+  if (engine::Label* money = MoneyText.Get()) money->Text = engine::CompositeFormat("{0}", Registry::CoinCount());
+  UpdateProgress();
+}
+
+void PlayPanel::OnUpdate() { UpdateProgress(); }
+
+float LevelProgress(float startZ, float finishZ, float riderZ) {
+  if (!(finishZ > startZ)) return 0.0f;
+  return std::clamp((riderZ - startZ) / (finishZ - startZ), 0.0f, 1.0f);
+}
+
+namespace {
+engine::GameObject* FindTagged(engine::Transform& root, const char* tag) {
+  if (root.Object().CompareTag(tag)) return &root.Object();
+  for (engine::Transform* child : root.Children())
+    if (engine::GameObject* found = FindTagged(*child, tag)) return found;
+  return nullptr;
+}
+}  // namespace
+
+void PlayPanel::UpdateProgress() {
+  engine::Image* bar = ProgressBar.Get();
+  GameManager* gm = GameManager::Instance();
+  const PlayerController* player = PlayerController::Instance();
+  ::Level* level = gm ? gm->CurrentLevel.Get() : nullptr;
+  if (!bar || !level || !player) return;
+  // The finish line is looked up once per level.
+  if (m_ProgressLevel.Get() != &level->Object()) {
+    m_ProgressLevel = &level->Object();
+    m_FinishLine = FindTagged(level->GetTransform(), Tags::Finish);
+  }
+  const engine::GameObject* start = level->StartPoint().Get();
+  const engine::GameObject* finish = m_FinishLine.Get();
+  if (!start || !finish) return;
+  bar->FillAmount = LevelProgress(start->GetTransform().Position().z, finish->GetTransform().Position().z,
+                                  player->GetTransform().Position().z);
+}
+
+void PlayPanel::DollarUITween(float levelEarnedMoney) {
+  engine::RectTransform* container = DollarContainer.Get();
+  engine::RectTransform* coin = CoinContainer.Get();
+  auto sign = GetWorld().Resources().LoadTemplate(DollarUISign);
+  engine::GameObject* copy = (sign && container) ? sign->Instantiate(GetWorld(), &container->GetTransform()) : nullptr;
+  auto* rect = copy ? copy->GetComponent<engine::RectTransform>() : nullptr;
+  // Without a sign to fly, the amount is still paid: the coins are the point of the payout.
+  auto pay = [levelEarnedMoney] {
+    if (GameManager* gm = GameManager::Instance()) PayCoins(*gm, levelEarnedMoney);
+  };
+  if (!rect || !coin) {
+    pay();
+    if (copy) GetWorld().Destroy(copy);
+    return;
+  }
+  const glm::vec2 target = UIRectExtensions::SwitchToUIRect(*coin, *rect);
+  engine::Ref<engine::GameObject> keep = copy;
+  engine::Services* services = &GetWorld().Services();  // outlives the World
+  engine::DOAnchorPos(*rect, target, 0.4f).SetEase(engine::Ease::OutQuart).OnComplete([pay, keep, services] {
+    pay();
+    services->audio->PlaySound(engine::Sounds::Coin, 0.7f);
+    if (engine::GameObject* c = keep.Get()) c->GetWorld().Destroy(c);
+  });
+}
+
+PP_COMPONENT_TYPE(PlayPanel) {
+  t.Field("ProgressBar", &PlayPanel::ProgressBar);
+  t.Field("LevelText", &PlayPanel::LevelText);
+  t.Field("MoneyText", &PlayPanel::MoneyText);
+  t.Field("CoinContainer", &PlayPanel::CoinContainer);
+  t.Field("DollarContainer", &PlayPanel::DollarContainer);
+  t.Field("DollarUISign", &PlayPanel::DollarUISign);
+}
