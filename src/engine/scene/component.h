@@ -13,7 +13,9 @@
 //   OnDestroy  once, when the end-of-frame sweep removes it
 // Contacts (physics): OnTriggerEnter/Stay/Exit(Collider&), OnCollisionEnter(Collision&).
 // Hooks are called only while the component is enabled and its object is active in the hierarchy.
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/handle.h"
 #include "engine/time/routine.h"
@@ -36,6 +38,18 @@ class HandleTable;
 struct TypeInfo;
 class Collider;
 struct Collision;
+
+// The hooks the World calls on every component (the frame's, and the app's pause) that a
+// component type overrides. The World walks only the components whose type has the hook, so
+// meshes, colliders and bodies (which have none) cost nothing per frame.
+enum FrameHook : uint8_t {
+  kHookFixedStep = 1,
+  kHookUpdate = 2,
+  kHookLateUpdate = 4,
+  kHookApplicationPause = 8,
+  kAllFrameHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate | kHookApplicationPause,
+};
+inline constexpr int kFrameHookKinds = 4;
 
 class Component {
  public:
@@ -98,6 +112,25 @@ class Component {
   bool m_Started = false;
   bool m_EnabledNotified = false;  // OnEnable delivered without a matching OnDisable
   bool m_PendingDestroy = false;
+  bool m_StartQueued = false;  // waiting in the World's start queue
+  bool m_Swept = false;        // being freed by the sweep now
+  uint8_t m_Hooks = kAllFrameHooks;
+  uint64_t m_Serial = 0;  // creation order in the World
+  // Slots in the World's hook lists (FixedStep, Update, LateUpdate, ApplicationPause), for the
+  // types that have them.
+  uint32_t m_HookSlot[kFrameHookKinds] = {};
 };
+
+// The FrameHook bits of a component type (a hook is overridden when &T::Hook is not Component's).
+template <typename T>
+constexpr uint8_t FrameHooksOf() {
+  using Base = void (Component::*)();
+  uint8_t hooks = 0;
+  if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), Base>) hooks |= kHookFixedStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Base>) hooks |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Base>) hooks |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) hooks |= kHookApplicationPause;
+  return hooks;
+}
 
 }  // namespace engine

@@ -43,6 +43,8 @@ void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
 // The whole subtree's flags change before any hook runs, so hooks see a consistent hierarchy.
 void GameObject::SetActiveFlags(bool nowActive) {
   m_ActiveInHierarchy = nowActive;
+  if (nowActive)
+    for (const auto& c : m_Components) m_World->QueueStart(*c);
   for (Transform* child : m_Transform.Children())
     if (child->Object().m_ActiveSelf) child->Object().SetActiveFlags(nowActive);
 }
@@ -77,6 +79,7 @@ void GameObject::PropagateActivation(bool nowActive) {
 
 void GameObject::RunCreate(Component& c) {
   c.m_Created = true;
+  m_World->QueueStart(c);
   c.OnCreate();
   if (c.m_Enabled && !c.m_EnabledNotified && ActiveInHierarchy()) {
     c.m_EnabledNotified = true;
@@ -93,9 +96,14 @@ void GameObject::RunDeferredCreate() {
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate) {
+  return Attach(std::move(c), type, deferCreate, type.frameHooks);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate, uint8_t frameHooks) {
   Component* raw = c.get();
   raw->m_Object = this;
   raw->m_Type = &type;
+  raw->m_Hooks = frameHooks;
   raw->m_Handle = m_World->MutableHandles().Allocate(raw);
   m_Components.push_back(std::move(c));
   m_World->Register(*raw);
@@ -129,6 +137,7 @@ bool Component::IsActiveAndEnabled() const { return m_Enabled && m_Object->Activ
 void Component::SetEnabled(bool enabled) {
   if (enabled == m_Enabled) return;
   m_Enabled = enabled;
+  if (enabled) GetWorld().QueueStart(*this);
   if (!m_Created || !m_Object->ActiveInHierarchy()) return;
   if (enabled && !m_EnabledNotified) {
     m_EnabledNotified = true;

@@ -47,12 +47,14 @@ class GameObject {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    Attach(std::move(c), TypeOf(typeid(T)), false);
+    Attach(std::move(c), TypeOf(typeid(T)), false, FrameHooksOf<T>());
     return raw;
   }
   // Attaches a component made by a factory. With deferCreate the lifecycle (OnCreate/OnEnable)
   // waits for RunDeferredCreate, so template instantiation can set fields first.
   Component* Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate);
+  // As above, for a component whose dynamic type overrides the given FrameHook bits.
+  Component* Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate, uint8_t frameHooks);
 
   template <typename T>
   [[nodiscard]] T* GetComponent() const {
@@ -118,6 +120,10 @@ class GameObject {
   bool m_ActiveInHierarchy = true;
   bool m_PendingDestroy = false;
   int m_SceneId = 0;
+  bool m_Doomed = false;         // collected by the running sweep
+  bool m_HasDoomedComponent = false;  // a component of this live object is being swept
+  uint64_t m_Serial = 0;         // creation order in the World
+  size_t m_Index = 0;            // slot in the World's object list
   HandleId m_Handle;
   Transform m_Transform;
   std::vector<std::unique_ptr<Component>> m_Components;

@@ -20,12 +20,12 @@ World::World(engine::Services& services)
       m_Tweens(std::make_unique<TweenEngine>()), m_Resources(std::make_unique<ResourceStore>(*services.types)) {
   assert(services.time && services.input && services.handles && services.types &&
          "the services table has no clock, input, handle table or type registry");
-  m_Components.reserve(1024);
 }
 
 World::~World() {
   // Tear down like a scene unload so components see OnDisable/OnDestroy.
-  for (auto& o : m_Objects) MarkDestroyed(*o);
+  for (auto& o : m_Objects)
+    if (o) MarkDestroyed(*o);
   SweepDestroyed();
   m_Routines.StopAll();
   m_Subsystems.clear();
@@ -34,6 +34,8 @@ World::~World() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* obj = m_Objects.back().get();
+  obj->m_Serial = m_NextObjectSerial++;
+  obj->m_Index = m_Objects.size() - 1;
   obj->m_SceneId = m_ActiveSceneId;
   if (parent) {
     obj->m_SceneId = parent->Root().Object().m_SceneId;
@@ -43,13 +45,40 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Register(Component& c) {
-  m_Components.push_back(&c);
+  c.m_Serial = m_NextComponentSerial++;
+  for (int k = 0; k < kFrameHookKinds; ++k) {
+    if (!(c.m_Hooks & (1u << k))) continue;
+    HookList& list = m_HookLists[k];
+    c.m_HookSlot[k] = static_cast<uint32_t>(list.items.size());
+    list.items.push_back(&c);
+  }
+}
+
+void World::QueueStart(Component& c) {
+  if (c.m_Started || c.m_StartQueued || !c.m_Created || !c.m_Enabled || !c.m_Object->ActiveInHierarchy()) return;
+  c.m_StartQueued = true;
+  if (!m_InStartPass) {
+    m_StartQueue.push_back(&c);  // sorted when the pass begins
+    return;
+  }
+  // During a pass: one the cursor has passed starts next frame, as in a walk by creation order;
+  // one ahead of it starts in this pass, in creation order with the rest.
+  if (c.m_Serial <= m_StartCursor) {
+    m_StartLater.push_back(&c);
+    return;
+  }
+  auto at = m_StartQueue.end();
+  while (at != m_StartQueue.begin() && (!*(at - 1) || (*(at - 1))->m_Serial > c.m_Serial) &&
+         static_cast<size_t>(at - m_StartQueue.begin()) > m_StartIndex + 1)
+    --at;
+  m_StartQueue.insert(at, &c);
 }
 
 void World::MarkDestroyed(GameObject& obj) {
   if (obj.m_PendingDestroy) return;
   obj.m_PendingDestroy = true;
   m_AnyDestroyPending = true;
+  m_Marked.push_back(&obj);
   for (Transform* child : obj.GetTransform().Children()) MarkDestroyed(child->Object());
 }
 
@@ -61,6 +90,7 @@ void World::Destroy(Component* c) {
   if (!c || c->m_PendingDestroy) return;
   c->m_PendingDestroy = true;
   m_AnyDestroyPending = true;
+  m_MarkedComponents.push_back(c);
 }
 
 void World::DontDestroyOnLoad(GameObject* obj) {
@@ -72,19 +102,19 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 std::vector<GameObject*> World::RootObjects() const {
   std::vector<GameObject*> out;
   for (const auto& o : m_Objects)
-    if (!o->GetTransform().Parent()) out.push_back(o.get());
+    if (o && !o->GetTransform().Parent()) out.push_back(o.get());
   return out;
 }
 
 GameObject* World::Find(std::string_view name) const {
   for (const auto& o : m_Objects)
-    if (!o->m_PendingDestroy && o->Name() == name && o->ActiveInHierarchy()) return o.get();
+    if (o && !o->m_PendingDestroy && o->Name() == name && o->ActiveInHierarchy()) return o.get();
   return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
   for (const auto& o : m_Objects)
-    if (!o->m_PendingDestroy && o->CompareTag(tag) && o->ActiveInHierarchy()) return o.get();
+    if (o && !o->m_PendingDestroy && o->CompareTag(tag) && o->ActiveInHierarchy()) return o.get();
   return nullptr;
 }
 
@@ -101,7 +131,7 @@ void World::LoadScene(std::string name) { m_PendingScene = std::move(name); }
 
 void World::UnloadActiveScene() {
   for (auto& o : m_Objects)
-    if (!o->GetTransform().Parent() && o->m_SceneId == m_ActiveSceneId) MarkDestroyed(*o);
+    if (o && !o->GetTransform().Parent() && o->m_SceneId == m_ActiveSceneId) MarkDestroyed(*o);
   SweepDestroyed();
 }
 
@@ -126,36 +156,56 @@ bool World::LoadSceneNow(const std::string& name) {
   return true;
 }
 
-void World::RunPhase(FramePhase phase, void (*hook)(Component&), bool needStarted) {
+void World::RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&)) {
   Observe(phase);
-  const size_t n = m_Components.size();
+  ++m_Walking;
+  // Components added during the walk (appended) wait for their start, next frame at the earliest.
+  const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
-    if (!c || (needStarted && !c->m_Started) || !c->m_Created) continue;
+    Component* c = list.items[i];
+    if (!c || !c->m_Started || !c->m_Created) continue;
     if (!c->m_Enabled || !c->m_Object->ActiveInHierarchy()) continue;
     hook(*c);
   }
+  --m_Walking;
 }
 
 void World::ApplicationPause(bool paused) {
   // Components created by a handler hear from the next notification on.
-  const size_t n = m_Components.size();
+  HookList& list = m_HookLists[3];
+  ++m_Walking;
+  const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = m_Components[i];
+    Component* c = list.items[i];
     if (!c || !c->m_Created || !c->m_Enabled || !c->m_Object->ActiveInHierarchy()) continue;
     c->OnApplicationPause(paused);
   }
+  --m_Walking;
 }
 
 void World::RunStarts() {
   Observe(FramePhase::Start);
-  // Live size: components created by an OnStart start in this same pass.
-  for (size_t i = 0; i < m_Components.size(); ++i) {
-    Component* c = m_Components[i];
-    if (!c || c->m_Started || !c->m_Created || !c->IsActiveAndEnabled()) continue;
+  if (m_StartQueue.empty()) return;
+  std::erase(m_StartQueue, nullptr);
+  const auto bySerial = [](const Component* a, const Component* b) { return a->m_Serial < b->m_Serial; };
+  if (!std::is_sorted(m_StartQueue.begin(), m_StartQueue.end(), bySerial))
+    std::sort(m_StartQueue.begin(), m_StartQueue.end(), bySerial);
+  // Live size: components created (or enabled) by an OnStart ahead of the cursor start in this pass.
+  m_InStartPass = true;
+  ++m_Walking;
+  for (m_StartIndex = 0; m_StartIndex < m_StartQueue.size(); ++m_StartIndex) {
+    Component* c = m_StartQueue[m_StartIndex];
+    if (!c) continue;
+    c->m_StartQueued = false;
+    m_StartCursor = c->m_Serial;
+    if (c->m_Started || !c->m_Created || !c->IsActiveAndEnabled()) continue;
     c->m_Started = true;
     c->OnStart();
   }
+  --m_Walking;
+  m_InStartPass = false;
+  m_StartQueue.clear();
+  m_StartQueue.swap(m_StartLater);
 }
 
 void World::RunPhysics() {
@@ -165,7 +215,7 @@ void World::RunPhysics() {
   while (t.physicsAccumulator + 1e-7 >= t.fixedDeltaTime && steps < t.maxPhysicsStepsPerFrame) {
     const float dt = t.fixedDeltaTime;
     t.inFixedStep = true;
-    RunPhase(FramePhase::FixedStep, [](Component& c) { c.OnFixedStep(); }, true);
+    RunPhase(FramePhase::FixedStep, m_HookLists[0], [](Component& c) { c.OnFixedStep(); });
     for (size_t i = 0; i < m_Subsystems.size(); ++i) m_Subsystems[i]->PhysicsStep(dt);
     t.inFixedStep = false;
     t.physicsAccumulator -= dt;
@@ -188,7 +238,7 @@ void World::Step(float realDt) {
 
   RunStarts();
   RunPhysics();
-  RunPhase(FramePhase::Update, [](Component& c) { c.OnUpdate(); }, true);
+  RunPhase(FramePhase::Update, m_HookLists[1], [](Component& c) { c.OnUpdate(); });
   Observe(FramePhase::Invocations);
   m_Invocations.RunDue(t.gameTime, Handles());
   Observe(FramePhase::Routines);
@@ -197,7 +247,7 @@ void World::Step(float realDt) {
   for (size_t i = 0; i < m_Subsystems.size(); ++i) m_Subsystems[i]->Animate(t.deltaTime);
   Observe(FramePhase::Tweens);
   m_Tweens->Update(t.deltaTime, t.unscaledDeltaTime);
-  RunPhase(FramePhase::LateUpdate, [](Component& c) { c.OnLateUpdate(); }, true);
+  RunPhase(FramePhase::LateUpdate, m_HookLists[2], [](Component& c) { c.OnLateUpdate(); });
   for (size_t i = 0; i < m_Subsystems.size(); ++i) m_Subsystems[i]->LateFrame(t.deltaTime);
   for (size_t i = 0; i < m_Subsystems.size(); ++i) m_Subsystems[i]->Render();
 
@@ -210,71 +260,124 @@ void World::Step(float realDt) {
   }
 }
 
+// The objects and components to free in this round of the sweep, in creation order (objects by
+// creation, each one's components in their order), as OnDisable and OnDestroy see them.
+void World::CollectDoomed() {
+  m_Doomed.clear();
+  m_DoomedComponents.clear();
+  m_Touched.clear();
+  // Objects parented under a dying object after it was marked die with it.
+  for (size_t i = 0; i < m_Marked.size(); ++i) {
+    GameObject* o = m_Marked[i];
+    if (o->m_Doomed) continue;
+    o->m_Doomed = true;
+    o->m_PendingDestroy = true;
+    m_Doomed.push_back(o);
+    for (Transform* child : o->GetTransform().Children())
+      if (!child->Object().m_Doomed) m_Marked.push_back(&child->Object());
+  }
+  m_Marked.clear();
+  const auto bySerial = [](const GameObject* a, const GameObject* b) { return a->m_Serial < b->m_Serial; };
+  if (!std::is_sorted(m_Doomed.begin(), m_Doomed.end(), bySerial)) std::sort(m_Doomed.begin(), m_Doomed.end(), bySerial);
+  for (GameObject* o : m_Doomed)
+    for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
+  if (m_MarkedComponents.empty()) return;
+  for (Component* c : m_MarkedComponents) {
+    GameObject* o = c->m_Object;
+    if (o->m_Doomed) continue;
+    m_DoomedComponents.push_back(c);
+    if (!o->m_HasDoomedComponent) {
+      o->m_HasDoomedComponent = true;
+      m_Touched.push_back(o);
+    }
+  }
+  m_MarkedComponents.clear();
+  std::sort(m_DoomedComponents.begin(), m_DoomedComponents.end(), [](const Component* a, const Component* b) {
+    if (a->m_Object != b->m_Object) return a->m_Object->m_Serial < b->m_Object->m_Serial;
+    return a->m_Serial < b->m_Serial;
+  });
+}
+
+void World::Unlink(Component& c) {
+  for (int k = 0; k < kFrameHookKinds; ++k) {
+    if (!(c.m_Hooks & (1u << k))) continue;
+    HookList& list = m_HookLists[k];
+    list.items[c.m_HookSlot[k]] = nullptr;
+    ++list.nulls;
+  }
+  if (c.m_StartQueued) {
+    std::replace(m_StartQueue.begin(), m_StartQueue.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(m_StartLater.begin(), m_StartLater.end(), &c, static_cast<Component*>(nullptr));
+    c.m_StartQueued = false;
+  }
+}
+
 void World::SweepDestroyed() {
-  // Hooks of the dying may destroy more; loop until nothing is pending.
-  std::vector<GameObject*> doomed;
-  std::vector<Component*> doomedComponents;
+  // A sweep started by a hook of the running one is left to it: it loops until nothing is pending.
+  if (m_Sweeping) return;
+  m_Sweeping = true;
   while (m_AnyDestroyPending) {
     m_AnyDestroyPending = false;
-    // Objects parented under a dying object after it was marked die with it.
-    for (const auto& o : m_Objects)
-      for (const Transform* p = o->GetTransform().Parent(); p && !o->m_PendingDestroy; p = p->Parent())
-        if (p->Object().m_PendingDestroy) o->m_PendingDestroy = true;
-    doomed.clear();
-    doomedComponents.clear();
-    for (const auto& o : m_Objects) {
-      if (o->m_PendingDestroy) {
-        doomed.push_back(o.get());
-        for (const auto& c : o->m_Components) doomedComponents.push_back(c.get());
-      } else {
-        for (const auto& c : o->m_Components)
-          if (c->m_PendingDestroy) doomedComponents.push_back(c.get());
-      }
-    }
-    for (Component* c : doomedComponents) {
+    CollectDoomed();
+    for (Component* c : m_DoomedComponents) {
       c->m_PendingDestroy = true;
       if (c->m_EnabledNotified) {
         c->m_EnabledNotified = false;
         c->OnDisable();
       }
     }
-    for (Component* c : doomedComponents) {
+    for (Component* c : m_DoomedComponents) {
       m_Routines.StopOwner(c->m_Handle);
       m_Invocations.CancelOwner(c->m_Handle);
       m_Tweens->Kill(c);
       if (c->m_Created) c->OnDestroy();
     }
-    for (GameObject* o : doomed) {
+    for (GameObject* o : m_Doomed) {
       m_Tweens->Kill(&o->GetTransform());
       m_Tweens->Kill(o);
       for (auto& s : m_Subsystems) s->OnObjectSwept(*o);
     }
     // Release handles and unlink, then free.
-    for (Component* c : doomedComponents) {
+    for (Component* c : m_DoomedComponents) {
       MutableHandles().Release(c->m_Handle);
-      auto it = std::find(m_Components.begin(), m_Components.end(), c);
-      if (it != m_Components.end()) {
-        *it = nullptr;
-        ++m_NullComponents;
-      }
+      c->m_Swept = true;
+      Unlink(*c);
     }
-    for (GameObject* o : doomed) {
+    for (GameObject* o : m_Doomed) {
       Transform& t = o->GetTransform();
       if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
       MutableHandles().Release(o->m_Handle);
     }
-    for (const auto& o : m_Objects)
-      if (!o->m_PendingDestroy)
-        std::erase_if(o->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_PendingDestroy; });
-    std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_PendingDestroy; });
+    for (GameObject* o : m_Touched) {
+      std::erase_if(o->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_Swept; });
+      o->m_HasDoomedComponent = false;
+    }
+    for (GameObject* o : m_Doomed) {
+      m_Objects[o->m_Index].reset();
+      ++m_NullObjects;
+    }
   }
-  CompactComponents();
+  m_Doomed.clear();
+  m_DoomedComponents.clear();
+  m_Touched.clear();
+  m_Sweeping = false;
+  if (m_Walking == 0) CompactLists();
 }
 
-void World::CompactComponents() {
-  if (m_NullComponents < 64 && m_NullComponents * 4 < m_Components.size()) return;
-  std::erase(m_Components, nullptr);
-  m_NullComponents = 0;
+void World::CompactLists() {
+  const auto due = [](size_t nulls, size_t size) { return nulls > 0 && (nulls >= 64 || nulls * 4 >= size); };
+  for (int k = 0; k < kFrameHookKinds; ++k) {
+    HookList& list = m_HookLists[k];
+    if (!due(list.nulls, list.items.size())) continue;
+    std::erase(list.items, nullptr);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->m_HookSlot[k] = static_cast<uint32_t>(i);
+    list.nulls = 0;
+  }
+  if (due(m_NullObjects, m_Objects.size())) {
+    std::erase(m_Objects, nullptr);
+    for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->m_Index = i;
+    m_NullObjects = 0;
+  }
 }
 
 uint64_t World::StateHash() const {
@@ -284,6 +387,7 @@ uint64_t World::StateHash() const {
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   };
   for (const auto& o : m_Objects) {
+    if (!o) continue;
     const Transform& t = o->GetTransform();
     mix(glm::value_ptr(t.LocalPosition()), sizeof(float) * 3);
     mix(glm::value_ptr(t.LocalRotation()), sizeof(float) * 4);

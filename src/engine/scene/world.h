@@ -80,20 +80,20 @@ class World {
   void Destroy(Component* c);
   void DontDestroyOnLoad(GameObject* obj);
   [[nodiscard]] std::vector<GameObject*> RootObjects() const;
-  [[nodiscard]] size_t ObjectCount() const { return m_Objects.size(); }
+  [[nodiscard]] size_t ObjectCount() const { return m_Objects.size() - m_NullObjects; }
   [[nodiscard]] GameObject* Find(std::string_view name) const;
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
   template <typename T>
   [[nodiscard]] T* FindObjectOfType() const {
     for (const auto& o : m_Objects)
-      if (!o->m_PendingDestroy && o->ActiveInHierarchy())
+      if (o && !o->m_PendingDestroy && o->ActiveInHierarchy())
         if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
   template <typename T>
   void FindObjectsOfType(std::vector<T*>& out) const {
     for (const auto& o : m_Objects)
-      if (o->ActiveInHierarchy()) o->GetComponents<T>(out);
+      if (o && o->ActiveInHierarchy()) o->GetComponents<T>(out);
   }
 
   // Scenes by name. A registered builder wins; otherwise "scenes/<name>" from the resource store.
@@ -130,12 +130,22 @@ class World {
   friend class GameObject;
   friend class Component;
   HandleTable& MutableHandles() { return *m_Services.handles; }
+  // Components of the types that override one frame hook, in creation order; null once swept.
+  struct HookList {
+    std::vector<Component*> items;
+    size_t nulls = 0;
+  };
   void Register(Component& c);
+  // Called whenever a component may have become created, enabled and active: it starts in the
+  // next start pass (or in this one, if the pass has not reached it yet).
+  void QueueStart(Component& c);
   void MarkDestroyed(GameObject& obj);
-  void RunPhase(FramePhase phase, void (*hook)(Component&), bool needStarted);
+  void RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&));
   void RunStarts();
   void RunPhysics();
-  void CompactComponents();
+  void CollectDoomed();
+  void Unlink(Component& c);
+  void CompactLists();
   void UnloadActiveScene();
   void Observe(FramePhase p) {
     if (phaseObserver) phaseObserver(p);
@@ -146,8 +156,26 @@ class World {
   RoutineScheduler m_Routines;
   std::unique_ptr<TweenEngine> m_Tweens;
   std::unique_ptr<ResourceStore> m_Resources;
-  std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
-  std::vector<Component*> m_Components;                // creation order; null once swept
+  std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order; null once swept
+  size_t m_NullObjects = 0;
+  uint64_t m_NextObjectSerial = 1;
+  HookList m_HookLists[kFrameHookKinds];  // FixedStep, Update, LateUpdate, ApplicationPause
+  uint64_t m_NextComponentSerial = 1;
+  // Components waiting for OnStart, by serial; the start pass walks only these.
+  std::vector<Component*> m_StartQueue;
+  std::vector<Component*> m_StartLater;  // queued during a pass behind its cursor: next frame
+  bool m_InStartPass = false;
+  size_t m_StartIndex = 0;     // where the start pass is in m_StartQueue
+  uint64_t m_StartCursor = 0;  // serial of the component the start pass is at
+  int m_Walking = 0;           // hook walks in progress (lists are compacted only outside them)
+  // Marked for destruction since the last sweep (objects with their children at marking time).
+  std::vector<GameObject*> m_Marked;
+  std::vector<Component*> m_MarkedComponents;
+  // The sweep's buffers, kept so that destroying objects in play does not allocate.
+  std::vector<GameObject*> m_Doomed;
+  std::vector<Component*> m_DoomedComponents;
+  std::vector<GameObject*> m_Touched;  // live objects losing a component in this round
+  bool m_Sweeping = false;
   std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
   std::vector<std::pair<std::string, std::function<void(World&)>>> m_SceneBuilders;
   std::string m_ActiveSceneName;
@@ -155,7 +183,6 @@ class World {
   int m_ActiveSceneId = 1;
   int m_NextSceneId = 2;
   bool m_AnyDestroyPending = false;
-  size_t m_NullComponents = 0;
 };
 
 }  // namespace engine

@@ -66,6 +66,7 @@ struct TypeInfo {
   std::vector<std::function<std::string(const Component&)>> checks;
   const TypeInfo* base = nullptr;
   bool registered = false;  // added by a registration list (else only known as a C++ type)
+  uint8_t frameHooks = kAllFrameHooks;  // FrameHook bits of the registered class
 
   [[nodiscard]] const FieldInfo* FindField(std::string_view n) const;
   [[nodiscard]] const MethodInfo* FindMethod(std::string_view n) const;
@@ -225,6 +226,7 @@ bool TypeRegistry::Add(std::string_view name) {
   TypeInfo* info = Claim(typeid(C), name, already);
   if (!info) return false;
   if (already) return true;
+  info->frameHooks = FrameHooksOf<C>();
   if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
     info->factory = [] { return std::unique_ptr<Component>(new C()); };
   }

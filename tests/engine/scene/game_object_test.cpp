@@ -2,6 +2,10 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "test_world.h"
 #include "engine/scene/world.h"
 #include "engine/serial/type_registry.h"
@@ -124,6 +128,45 @@ TEST(GameObject, ObjectReparentedUnderADyingParentDiesWithIt) {
   engine::Ref<engine::GameObject> r = late;
   w.Step(0.016f);
   EXPECT_FALSE(r.IsAlive());
+}
+
+// Destroyed from inside the sweep (by a dying component's OnDestroy), a component of a live
+// object still gets its OnDisable and OnDestroy, its handle reads null, and the frame goes on
+// without it while its object keeps the rest.
+TEST(GameObject, ComponentDestroyedByADyingOneIsSweptProperly) {
+  struct Log : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    engine::Ref<engine::Component> victim;
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
+    void OnDisable() override { log->push_back(name + ".Disable"); }
+    void OnDestroy() override {
+      log->push_back(name + ".Destroy");
+      if (engine::Component* v = victim.Get()) GetWorld().Destroy(v);
+    }
+  };
+  std::vector<std::string> log;
+  engine::World w;
+  auto* doomed = w.CreateObject("doomed");
+  auto* keeper = w.CreateObject("keeper");
+  auto* killer = doomed->AddComponent<Log>();
+  auto* victim = keeper->AddComponent<Log>();
+  auto* stays = keeper->AddComponent<Log>();
+  for (auto [c, n] : {std::pair{killer, "killer"}, {victim, "victim"}, {stays, "stays"}}) {
+    c->log = &log;
+    c->name = n;
+  }
+  killer->victim = victim;
+  engine::Ref<Log> victimRef = victim;
+  w.Step(0.016f);
+  w.Destroy(doomed);
+  w.Step(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"killer.Disable", "killer.Destroy", "victim.Disable", "victim.Destroy"}));
+  EXPECT_FALSE(victimRef.IsAlive());
+  ASSERT_EQ(keeper->Components().size(), 1u);
+  w.Step(0.016f);
+  EXPECT_EQ(stays->updates, 3);
 }
 
 }  // namespace
