@@ -72,7 +72,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
   QueryFilter filter;
   const btCollisionObject* probe;
-  std::vector<const ColliderSlot*> found;
+  PhysicsVector<const ColliderSlot*> found;
 };
 
 }  // namespace

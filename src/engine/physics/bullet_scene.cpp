@@ -94,6 +94,7 @@ ColliderSlot* LeafCollider(const btCollisionObject* obj, int childIndex) {
 }
 
 BulletScene::BulletScene(PhysicsWorld& owner, const glm::vec3& gravity) : m_Owner(owner), m_Gravity(gravity) {
+  InstallPhysicsHeap();  // before the first Bullet object
   std::fill(std::begin(m_LayerMatrix), std::end(m_LayerMatrix), 0xffffffffu);
   m_Config = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<FilteringDispatcher>(m_Config.get(), *this);
@@ -116,24 +117,27 @@ BulletScene::BulletScene(PhysicsWorld& owner, const glm::vec3& gravity) : m_Owne
 }
 
 BulletScene::~BulletScene() {
-  for (auto& j : m_Joints) {
+  for (auto& j : m_Joints.items) {
+    if (!j) continue;
     DropConstraint(*j);
     j->component->m_Slot = nullptr;
     j->component->m_Physics = nullptr;
   }
-  for (auto& b : m_Bodies) {
+  for (auto& b : m_Bodies.items) {
+    if (!b) continue;
     if (b->inWorld) m_World->removeRigidBody(b->rb.get());
     b->component->m_Slot = nullptr;
     b->component->m_Physics = nullptr;
   }
-  for (auto& c : m_Colliders) {
+  for (auto& c : m_Colliders.items) {
+    if (!c) continue;
     if (c->object) m_World->removeCollisionObject(c->object.get());
     c->component->m_Slot = nullptr;
     c->component->m_Physics = nullptr;
   }
-  m_Joints.clear();
-  m_Bodies.clear();
-  m_Colliders.clear();
+  m_Joints.items.clear();
+  m_Bodies.items.clear();
+  m_Colliders.items.clear();
 }
 
 void BulletScene::AddCollider(Collider& c) {
@@ -146,15 +150,16 @@ void BulletScene::AddCollider(Collider& c) {
   slot->tag.collider = slot.get();
   c.m_Slot = slot.get();
   c.m_Physics = &m_Owner;
-  m_Colliders.push_back(std::move(slot));
+  m_Colliders.Add(std::move(slot));
 }
 
 void BulletScene::RemoveCollider(Collider& c) {
   ColliderSlot* s = c.m_Slot;
   if (!s) return;
   Unplace(*s);
+  SetOwner(*s, nullptr);
   c.m_Slot = nullptr;
-  std::erase_if(m_Colliders, [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
+  m_Colliders.Remove(s);
 }
 
 void BulletScene::AddBody(Rigidbody& b) {
@@ -167,16 +172,15 @@ void BulletScene::AddBody(Rigidbody& b) {
   slot->tag.body = slot.get();
   b.m_Slot = slot.get();
   b.m_Physics = &m_Owner;
-  m_Bodies.push_back(std::move(slot));
-  ++m_BodyGeneration;  // colliders below may now belong to it
+  m_Bodies.Add(std::move(slot));
+  InvalidateOwners(b.GetTransform());  // colliders below may now belong to it
 }
 
 void BulletScene::RemoveBody(Rigidbody& body) {
   BodySlot* b = body.m_Slot;
   if (!b) return;
   DetachBody(*b);
-  for (auto& c : m_Colliders) {
-    if (c->owner != b) continue;
+  for (ColliderSlot* c : b->owned) {
     if (c->object) {
       m_World->removeCollisionObject(c->object.get());
       c->object.reset();
@@ -185,13 +189,15 @@ void BulletScene::RemoveBody(Rigidbody& body) {
     c->placed = false;
     c->owner = nullptr;
   }
-  for (auto& j : m_Joints) {
+  b->owned.clear();
+  for (JointSlot* j : b->joints) {
     if (j->a == b) j->a = nullptr;
     if (j->b == b) j->b = nullptr;
   }
+  b->joints.clear();
   body.m_Slot = nullptr;
-  std::erase_if(m_Bodies, [b](const std::unique_ptr<BodySlot>& p) { return p.get() == b; });
-  ++m_BodyGeneration;
+  InvalidateOwners(body.GetTransform());
+  m_Bodies.Remove(b);
 }
 
 void BulletScene::AddJoint(CharacterJoint& j) {
@@ -200,15 +206,39 @@ void BulletScene::AddJoint(CharacterJoint& j) {
   slot->component = &j;
   j.m_Slot = slot.get();
   j.m_Physics = &m_Owner;
-  m_Joints.push_back(std::move(slot));
+  m_Joints.Add(std::move(slot));
 }
 
 void BulletScene::RemoveJoint(CharacterJoint& j) {
   JointSlot* s = j.m_Slot;
   if (!s) return;
   DropConstraint(*s);
+  SetJointBodies(*s, nullptr, nullptr);
   j.m_Slot = nullptr;
-  std::erase_if(m_Joints, [s](const std::unique_ptr<JointSlot>& p) { return p.get() == s; });
+  m_Joints.Remove(s);
+}
+
+void BulletScene::SetOwner(ColliderSlot& c, BodySlot* owner) {
+  if (c.owner == owner) return;
+  if (c.owner) std::erase(c.owner->owned, &c);
+  c.owner = owner;
+  if (owner) owner->owned.push_back(&c);
+}
+
+void BulletScene::SetJointBodies(JointSlot& j, BodySlot* a, BodySlot* b) {
+  for (BodySlot* old : {j.a, j.b})
+    if (old && old != a && old != b) std::erase(old->joints, &j);
+  for (BodySlot* now : {a, b})
+    if (now && now != j.a && now != j.b) now->joints.push_back(&j);
+  j.a = a;
+  j.b = b;
+}
+
+void BulletScene::InvalidateOwners(const Transform& t) {
+  for (const auto& comp : t.Object().Components())
+    if (auto* col = dynamic_cast<Collider*>(comp.get()); col && col->m_Slot && col->m_Slot->scene == this)
+      col->m_Slot->resolve = true;
+  for (const Transform* child : t.Children()) InvalidateOwners(*child);
 }
 
 void BulletScene::Step(float dt) {
@@ -219,12 +249,12 @@ void BulletScene::Step(float dt) {
   if (!(dt > 0.0f)) return;
   m_InStep = true;
   Sync(true);
-  for (auto& b : m_Bodies)
-    b->velocityBeforeStep = b->inWorld && !b->kinematic ? ToGlm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
+  for (auto& b : m_Bodies.items)
+    if (b) b->velocityBeforeStep = b->inWorld && !b->kinematic ? ToGlm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
   // One step of exactly dt: no accumulator, no interpolation, no internal sub-steps.
   m_World->stepSimulation(dt, 1, dt);
-  for (auto& b : m_Bodies)
-    if (b->inWorld && b->kinematic) b->velocityBeforeStep = ToGlm(b->rb->getLinearVelocity());
+  for (auto& b : m_Bodies.items)
+    if (b && b->inWorld && b->kinematic) b->velocityBeforeStep = ToGlm(b->rb->getLinearVelocity());
   WriteBack();
   CollectContacts(m_Scratch);
   DispatchContacts(m_Scratch);
@@ -235,8 +265,8 @@ void BulletScene::SetGravity(const glm::vec3& g) {
   m_Gravity = g;
   m_World->setGravity(ToBt(g));
   // Bullet only updates awake bodies; sleeping ones must feel the change too.
-  for (auto& b : m_Bodies) {
-    if (!b->inWorld || b->kinematic || !b->useGravity) continue;
+  for (auto& b : m_Bodies.items) {
+    if (!b || !b->inWorld || b->kinematic || !b->useGravity) continue;
     b->rb->setGravity(ToBt(g));
     b->rb->activate(true);
   }

@@ -65,15 +65,23 @@ int DepthOf(const Transform& t) {
 }  // namespace
 
 void BulletScene::Sync(bool applyMoves) {
+  m_Colliders.Compact();
+  m_Bodies.Compact();
+  m_Joints.Compact();
   if (m_MatrixChanged) RefreshAllProxies();
-  for (auto& b : m_Bodies) CheckBodyParams(*b);
-  for (auto& c : m_Colliders) SyncCollider(*c);
-  for (auto& b : m_Bodies)
-    if (b->dirty) RebuildBody(*b);
-  for (auto& b : m_Bodies) SyncBodyPose(*b, applyMoves);
-  for (auto& c : m_Colliders)
-    if (c->object) SyncStandalonePose(*c);
-  for (auto& j : m_Joints) SyncJoint(*j);
+  for (auto& b : m_Bodies.items)
+    if (b) CheckBodyParams(*b);
+  // Index walk: a collider may wake a dormant body, which joins m_Bodies (not m_Colliders).
+  for (auto& c : m_Colliders.items)
+    if (c) SyncCollider(*c);
+  for (auto& b : m_Bodies.items)
+    if (b && b->dirty) RebuildBody(*b);
+  for (auto& b : m_Bodies.items)
+    if (b) SyncBodyPose(*b, applyMoves);
+  for (auto& c : m_Colliders.items)
+    if (c && c->object) SyncStandalonePose(*c);
+  for (auto& j : m_Joints.items)
+    if (j) SyncJoint(*j);
 }
 
 void BulletScene::CheckBodyParams(BodySlot& b) {
@@ -84,17 +92,17 @@ void BulletScene::CheckBodyParams(BodySlot& b) {
     b.dirty = true;
 }
 
-void BulletScene::ResolveOwner(ColliderSlot& c, BodySlot*& owner, std::vector<const Transform*>& chain) const {
-  chain.clear();
-  owner = nullptr;
+BodySlot* BulletScene::ResolveOwner(ColliderSlot& c) {
+  c.chain.clear();  // keeps its capacity: resolving again allocates nothing
   for (const Transform* t = &c.component->GetTransform(); t; t = t->Parent()) {
-    chain.push_back(t);
-    const Rigidbody* rb = t->Object().GetComponent<Rigidbody>();
-    if (rb && rb->m_Slot && rb->m_Slot->scene == this) {
-      owner = rb->m_Slot;
-      return;
-    }
+    c.chain.push_back(t);
+    Rigidbody* rb = t->Object().GetComponent<Rigidbody>();
+    if (!rb) continue;
+    // A dormant body (an idle ragdoll bone) joins the world once a collider needs it.
+    if (!rb->m_Slot && rb->m_Live && rb->m_Dormant) AddBody(*rb);
+    if (rb->m_Slot && rb->m_Slot->scene == this) return rb->m_Slot;
   }
+  return nullptr;
 }
 
 bool BulletScene::ChainValid(const ColliderSlot& c) const {
@@ -109,11 +117,9 @@ void BulletScene::SyncCollider(ColliderSlot& c) {
   Collider& col = *c.component;
   const Transform& t = col.GetTransform();
   BodySlot* owner = c.owner;
-  if (!c.placed || c.ownerGeneration != m_BodyGeneration || !ChainValid(c)) {
-    std::vector<const Transform*> chain;
-    ResolveOwner(c, owner, chain);
-    c.chain = std::move(chain);
-    c.ownerGeneration = m_BodyGeneration;
+  if (!c.placed || c.resolve || !ChainValid(c)) {
+    owner = ResolveOwner(c);
+    c.resolve = false;
   }
   const ShapeDesc shape = col.Describe(t.LossyScale());
   const bool trigger = col.IsTrigger;
@@ -125,7 +131,7 @@ void BulletScene::SyncCollider(ColliderSlot& c) {
       c.btShape->setUserPointer(&c);
       c.shape = shape;
     }
-    c.owner = owner;
+    SetOwner(c, owner);
     c.trigger = trigger;
     c.layer = layer;
     Place(c);
@@ -236,7 +242,8 @@ btCollisionShape* BulletScene::BuildShape(BodySlot& b, float mass, btVector3& in
     return b.compound.get();
   }
   // Mass spread by volume; the centre of mass is the body's rotation centre.
-  std::vector<float> masses(n);
+  PhysicsVector<float>& masses = m_Masses;
+  masses.assign(n, 0.0f);
   float total = 0.0f;
   for (size_t i = 0; i < n; ++i) total += masses[i] = Volume(b.members[i]->shape);
   glm::vec3 com(0.0f);
@@ -395,8 +402,7 @@ void BulletScene::DropConstraint(JointSlot& j) {
 }
 
 void BulletScene::DropConstraintsOf(const BodySlot& b) {
-  for (auto& j : m_Joints)
-    if (j->a == &b || j->b == &b) DropConstraint(*j);
+  for (JointSlot* j : b.joints) DropConstraint(*j);
 }
 
 void BulletScene::SyncJoint(JointSlot& j) {
@@ -410,7 +416,7 @@ void BulletScene::SyncJoint(JointSlot& j) {
   const bool idle = a && a->kinematic && (!b || b->kinematic);
   if (!a || !a->inWorld || (wantsOther && (!b || !b->inWorld)) || a == b || idle) {
     DropConstraint(j);
-    j.a = j.b = nullptr;
+    SetJointBodies(j, nullptr, nullptr);
     return;
   }
   const bool same = j.constraint && j.a == a && j.b == b && j.versionA == a->version && (!b || j.versionB == b->version) &&
@@ -441,8 +447,7 @@ void BulletScene::SyncJoint(JointSlot& j) {
     j.constraint = std::move(cone);
   }
   m_World->addConstraint(j.constraint.get(), !cj.EnableCollision);
-  j.a = a;
-  j.b = b;
+  SetJointBodies(j, a, b);
   ++a->liveJoints;
   if (b) ++b->liveJoints;
   j.versionA = a->version;
@@ -456,8 +461,8 @@ void BulletScene::SyncJoint(JointSlot& j) {
 
 void BulletScene::WriteBack() {
   m_WriteOrder.clear();
-  for (auto& b : m_Bodies) {
-    if (!b->inWorld || b->kinematic) continue;
+  for (auto& b : m_Bodies.items) {
+    if (!b || !b->inWorld || b->kinematic) continue;
     b->depth = DepthOf(b->component->GetTransform());
     m_WriteOrder.push_back(b.get());
   }

@@ -23,10 +23,23 @@ CharacterJoint::~CharacterJoint() {
   if (m_Physics && m_Slot) m_Physics->Scene().RemoveJoint(*this);
 }
 
-void CharacterJoint::OnEnable() { PhysicsWorld::Of(GetWorld()).Scene().AddJoint(*this); }
+void CharacterJoint::OnEnable() {
+  m_Live = true;
+  if (!m_Dormant) PhysicsWorld::Of(GetWorld()).Scene().AddJoint(*this);
+}
 
 void CharacterJoint::OnDisable() {
+  m_Live = false;
   if (m_Physics && m_Slot) m_Physics->Scene().RemoveJoint(*this);
+}
+
+void CharacterJoint::SetDormant(bool dormant) {
+  m_Dormant = dormant;
+  if (!m_Live) return;
+  if (dormant && m_Physics && m_Slot)
+    m_Physics->Scene().RemoveJoint(*this);
+  else if (!dormant && !m_Slot)
+    PhysicsWorld::Of(GetWorld()).Scene().AddJoint(*this);
 }
 
 }  // namespace engine

@@ -35,8 +35,15 @@ class CharacterJoint : public Component {
 
  private:
   friend class detail::BulletScene;
+  friend class Ragdoll;
+  // A dormant joint (of an idle ragdoll, between two kinematic bones: it would hold nothing)
+  // stays out of the simulation until it is woken.
+  void SetDormant(bool dormant);
+
   detail::JointSlot* m_Slot = nullptr;
   PhysicsWorld* m_Physics = nullptr;
+  bool m_Live = false;  // between OnEnable and OnDisable
+  bool m_Dormant = false;
 };
 PP_COMPONENT_TYPE(CharacterJoint);
 

@@ -26,7 +26,20 @@ void Ragdoll::CaptureAuthoredPose() {
   std::vector<Collider*> colliders;
   Object().GetComponentsInChildren(colliders, true);
   for (Collider* c : colliders) m_Colliders.push_back({Ref<Collider>(c), c->Enabled()});
+  m_Joints.clear();
+  std::vector<CharacterJoint*> joints;
+  Object().GetComponentsInChildren(joints, true);
+  for (CharacterJoint* j : joints) m_Joints.emplace_back(j);
   m_Captured = true;
+  UpdateDormancy();
+}
+
+void Ragdoll::UpdateDormancy() {
+  const auto idle = [this](const Rigidbody* b) { return !m_Active && (!b || b->IsKinematic); };
+  for (const Bone& bone : m_Bones)
+    if (Rigidbody* b = bone.body.Get()) b->SetDormant(idle(b));
+  for (const Ref<CharacterJoint>& ref : m_Joints)
+    if (CharacterJoint* j = ref.Get()) j->SetDormant(idle(j->Object().GetComponent<Rigidbody>()) && idle(j->ConnectedBody.Get()));
 }
 
 void Ragdoll::SetRagdollActive(bool active) {
@@ -41,6 +54,7 @@ void Ragdoll::SetRagdollActive(bool active) {
     }
   }
   m_Active = active;
+  UpdateDormancy();
 }
 
 void Ragdoll::SetCollidersEnabled(bool enabled) {

@@ -2,6 +2,9 @@
 // A ragdoll: the Rigidbodies on this object and its descendants (the bones, joined by
 // CharacterJoints). While inactive the bones are kinematic and follow their transforms (the
 // animation); SetRagdollActive(true) makes them dynamic so the body collapses under physics.
+// An idle ragdoll costs the physics nothing: its kinematic bones and the joints between them stay
+// out of the simulation (a bone joins it when a collider below it is switched on) until the
+// ragdoll collapses. Bones are switched between kinematic and dynamic through this component.
 //
 // The authored pose (each bone's local position, rotation and scale, and which colliders under
 // this object are switched on) is captured when the component is created; call
@@ -11,6 +14,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
@@ -47,8 +51,12 @@ class Ragdoll : public Component {
     Ref<Collider> collider;
     bool enabled = true;
   };
+  // Kinematic bones and the joints between them leave the simulation while idle.
+  void UpdateDormancy();
+
   std::vector<Bone> m_Bones;
   std::vector<ColliderState> m_Colliders;
+  std::vector<Ref<CharacterJoint>> m_Joints;
   bool m_Active = false;
   bool m_Captured = false;
 };

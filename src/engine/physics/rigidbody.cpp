@@ -24,10 +24,23 @@ Rigidbody::~Rigidbody() {
   if (m_Physics && m_Slot) m_Physics->Scene().RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(GetWorld()).Scene().AddBody(*this); }
+void Rigidbody::OnEnable() {
+  m_Live = true;
+  if (!m_Dormant) PhysicsWorld::Of(GetWorld()).Scene().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
+  m_Live = false;
   if (m_Physics && m_Slot) m_Physics->Scene().RemoveBody(*this);
+}
+
+void Rigidbody::SetDormant(bool dormant) {
+  m_Dormant = dormant;
+  if (!m_Live) return;
+  if (dormant && m_Physics && m_Slot)
+    m_Physics->Scene().RemoveBody(*this);
+  else if (!dormant && !m_Slot)
+    PhysicsWorld::Of(GetWorld()).Scene().AddBody(*this);
 }
 
 namespace {

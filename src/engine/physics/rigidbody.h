@@ -64,8 +64,15 @@ class Rigidbody : public Component {
 
  private:
   friend class detail::BulletScene;
+  friend class Ragdoll;
+  // A dormant body (an idle ragdoll bone: kinematic, following its transform) stays out of the
+  // simulation until it is woken, or until a collider switched on below it needs it.
+  void SetDormant(bool dormant);
+
   detail::BodySlot* m_Slot = nullptr;  // owned by the PhysicsWorld while this body is enabled
   PhysicsWorld* m_Physics = nullptr;
+  bool m_Live = false;     // between OnEnable and OnDisable
+  bool m_Dormant = false;
   // Requests kept until the next step (or until the body exists in the simulation).
   std::optional<glm::vec3> m_PendingVelocity;
   std::optional<glm::vec3> m_PendingAngularVelocity;

@@ -92,6 +92,25 @@ TEST(Ragdoll, KinematicBonesFollowTheirTransformsUntilActivated) {
   f.s.Steps(1);
   EXPECT_NEAR(f.head->GetTransform().Position().x, 3.0f, 1e-6f);
   EXPECT_FALSE(f.ragdoll->IsRagdollActive());
+  EXPECT_EQ(f.s.physics.BodyCount(), 0) << "idle bones stay out of the simulation";
+}
+
+// Idle bones cost nothing, yet a bone collider switched on while idle still belongs to its bone
+// (a kinematic body that carries it), and a collapse brings every bone in and a reset takes them out.
+TEST(Ragdoll, IdleBonesJoinTheSimulationOnlyWhenNeeded) {
+  Figure f;
+  auto* headCollider = f.head->GetComponent<engine::Collider>();
+  headCollider->SetEnabled(true);
+  f.s.Steps(1);
+  EXPECT_EQ(headCollider->AttachedRigidbody(), f.head->GetComponent<engine::Rigidbody>());
+  EXPECT_EQ(f.s.physics.BodyCount(), 1);
+  headCollider->SetEnabled(false);
+  f.Collapse();
+  f.s.Steps(1);
+  EXPECT_EQ(f.s.physics.BodyCount(), 5);
+  f.ragdoll->ResetToAuthored();
+  f.s.Steps(1);
+  EXPECT_EQ(f.s.physics.BodyCount(), 0);
 }
 
 class RagdollBones : public ::testing::TestWithParam<bool> {};

@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_heap.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/handle.h"
 
@@ -31,21 +32,23 @@ namespace engine::detail {
 class BulletScene;
 struct BodySlot;
 struct ColliderSlot;
+struct JointSlot;
 
 struct ObjectTag {
   BodySlot* body = nullptr;          // the collision object is this body's compound
   ColliderSlot* collider = nullptr;  // the collision object is this standalone collider
 };
 
-struct ColliderSlot {
+struct ColliderSlot : PhysicsPooled {
   BulletScene* scene = nullptr;
   Collider* component = nullptr;
   uint64_t serial = 0;  // order of switching on; contact keys and query order
+  size_t index = 0;     // in the scene's list
   // Placement as applied to Bullet.
   bool placed = false;
   BodySlot* owner = nullptr;
-  uint32_t ownerGeneration = 0;
-  std::vector<const Transform*> chain;  // this transform up to the owner's (or the root)
+  bool resolve = true;                  // a body was added or removed at or above it
+  PhysicsVector<const Transform*> chain;  // this transform up to the owner's (or the root)
   ShapeDesc shape{};
   std::unique_ptr<btCollisionShape> btShape;
   bool trigger = false;
@@ -60,13 +63,16 @@ struct ColliderSlot {
   glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-struct BodySlot {
+struct BodySlot : PhysicsPooled {
   BulletScene* scene = nullptr;
   Rigidbody* component = nullptr;
   uint64_t serial = 0;
+  size_t index = 0;  // in the scene's list
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;  // null when the body has exactly one collider
-  std::vector<ColliderSlot*> members;  // solid colliders, in serial order after a rebuild
+  PhysicsVector<ColliderSlot*> members;  // solid colliders, in serial order after a rebuild
+  PhysicsVector<ColliderSlot*> owned;    // every collider whose owner this is (members and triggers)
+  PhysicsVector<JointSlot*> joints;      // joints whose a or b this is
   ObjectTag tag;
   btTransform com = btTransform::getIdentity();  // centre-of-mass frame in the object frame
   bool dirty = true;                             // needs a rebuild before the next use
@@ -88,8 +94,9 @@ struct BodySlot {
   int depth = 0;       // hierarchy depth, for writing parents before children
 };
 
-struct JointSlot {
+struct JointSlot : PhysicsPooled {
   CharacterJoint* component = nullptr;
+  size_t index = 0;  // in the scene's list
   std::unique_ptr<btTypedConstraint> constraint;
   BodySlot* a = nullptr;
   BodySlot* b = nullptr;
@@ -116,6 +123,32 @@ struct ContactRecord {
   glm::vec3 normalOnB{0.0f};  // from B towards A
   glm::vec3 velocityA{0.0f}, velocityB{0.0f};
   bool dropped = false;
+};
+
+// Slots in order of switching on. Removing one leaves a hole instead of shifting the rest (so a
+// removal costs the same however many there are); holes are closed at the start of a sync once
+// they are many. Walks skip the holes.
+template <typename Slot>
+struct SlotList {
+  PhysicsVector<std::unique_ptr<Slot>> items;
+  size_t holes = 0;
+
+  Slot* Add(std::unique_ptr<Slot> s) {
+    s->index = items.size();
+    items.push_back(std::move(s));
+    return items.back().get();
+  }
+  void Remove(Slot* s) {
+    items[s->index].reset();
+    ++holes;
+  }
+  void Compact() {
+    if (holes == 0 || (holes < 64 && holes * 4 < items.size())) return;
+    std::erase(items, nullptr);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->index = i;
+    holes = 0;
+  }
+  [[nodiscard]] int Count() const { return static_cast<int>(items.size() - holes); }
 };
 
 // The collider a contact point or ray hit on `obj` belongs to (childIndex: compound child).
@@ -166,14 +199,19 @@ class BulletScene {
   // Velocity of a body as the simulation has it (pending requests not included).
   [[nodiscard]] static glm::vec3 BodyVelocity(const BodySlot& b);
 
-  [[nodiscard]] int ColliderCount() const { return static_cast<int>(m_Colliders.size()); }
-  [[nodiscard]] int BodyCount() const { return static_cast<int>(m_Bodies.size()); }
+  [[nodiscard]] int ColliderCount() const { return m_Colliders.Count(); }
+  [[nodiscard]] int BodyCount() const { return m_Bodies.Count(); }
   [[nodiscard]] int TouchingPairCount() const { return static_cast<int>(m_Touching.size()); }
 
  private:
   // Sync (bullet_sync.cpp).
   void SyncCollider(ColliderSlot& c);
-  void ResolveOwner(ColliderSlot& c, BodySlot*& owner, std::vector<const Transform*>& chain) const;
+  // The nearest body at or above the collider (waking a dormant one); fills c.chain.
+  [[nodiscard]] BodySlot* ResolveOwner(ColliderSlot& c);
+  void SetOwner(ColliderSlot& c, BodySlot* owner);
+  void SetJointBodies(JointSlot& j, BodySlot* a, BodySlot* b);
+  // Colliders at or below `t` look for their body again at the next sync.
+  void InvalidateOwners(const Transform& t);
   [[nodiscard]] bool ChainValid(const ColliderSlot& c) const;
   void Place(ColliderSlot& c);
   void Unplace(ColliderSlot& c);
@@ -194,9 +232,9 @@ class BulletScene {
   void RefreshAllProxies();
 
   // Contacts (bullet_contacts.cpp).
-  void CollectContacts(std::vector<ContactRecord>& out);
+  void CollectContacts(PhysicsVector<ContactRecord>& out);
   bool Classify(ContactRecord& r, const ColliderSlot& a, const ColliderSlot& b) const;
-  void DispatchContacts(std::vector<ContactRecord>& current);
+  void DispatchContacts(PhysicsVector<ContactRecord>& current);
   void Deliver(size_t eventIndex);
 
   PhysicsWorld& m_Owner;
@@ -207,7 +245,6 @@ class BulletScene {
   uint32_t m_LayerMatrix[kLayerCount];
   bool m_MatrixChanged = false;
   uint64_t m_NextSerial = 1;
-  uint32_t m_BodyGeneration = 1;
   bool m_InStep = false;
 
   std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
@@ -217,20 +254,21 @@ class BulletScene {
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
   std::unique_ptr<btDiscreteDynamicsWorld> m_World;
 
-  std::vector<std::unique_ptr<ColliderSlot>> m_Colliders;  // in order of switching on
-  std::vector<std::unique_ptr<BodySlot>> m_Bodies;
-  std::vector<std::unique_ptr<JointSlot>> m_Joints;
+  SlotList<ColliderSlot> m_Colliders;
+  SlotList<BodySlot> m_Bodies;
+  SlotList<JointSlot> m_Joints;
 
-  std::vector<ContactRecord> m_Touching;  // pairs touching after the last step, sorted by key
-  std::vector<ContactRecord> m_Previous;  // the step before, while dispatching
-  std::vector<ContactRecord> m_Scratch;
+  PhysicsVector<ContactRecord> m_Touching;  // pairs touching after the last step, sorted by key
+  PhysicsVector<ContactRecord> m_Previous;  // the step before, while dispatching
+  PhysicsVector<ContactRecord> m_Scratch;
   struct ContactEvent {
     int kind;      // 0 exit, 1 enter, 2 collision enter, 3 stay
     size_t index;  // into m_Previous (exit) or m_Touching
   };
-  std::vector<ContactEvent> m_Events;
-  std::vector<ContactEvent> m_SortedEvents;  // DispatchContacts' reused sort buffer
-  std::vector<BodySlot*> m_WriteOrder;
+  PhysicsVector<ContactEvent> m_Events;
+  PhysicsVector<ContactEvent> m_SortedEvents;  // DispatchContacts' reused sort buffer
+  PhysicsVector<BodySlot*> m_WriteOrder;
+  PhysicsVector<float> m_Masses;  // BuildShape's scratch
 };
 
 }  // namespace engine::detail

@@ -1,0 +1,122 @@
+#include "engine/physics/physics_heap.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace engine::detail {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPassThrough = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPassThrough = true;
+#else
+constexpr bool kPassThrough = false;
+#endif
+#else
+constexpr bool kPassThrough = false;
+#endif
+
+// A block is a 16-byte header (its class) and the caller's bytes, 16-byte aligned.
+constexpr size_t kHeader = 16;
+constexpr int kClasses = 16;          // blocks of 32 bytes to 1 MiB, header included
+constexpr uint32_t kLarge = 0xffffu;  // bigger blocks come from and go back to the system
+constexpr size_t kChunk = 256 * 1024;
+constexpr int kSetAsideClasses = 8;   // up to 4 KiB blocks
+constexpr int kSetAsidePerClass = 64;
+
+constexpr size_t ClassBytes(int k) { return size_t{32} << k; }
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Heap {
+  std::mutex mutex;
+  FreeBlock* free[kClasses] = {};
+  char* chunk = nullptr;  // the unused end of the newest chunk
+  size_t chunkLeft = 0;
+  bool installed = false;
+};
+// Constant-initialised and never destroyed: static Bullet objects may free blocks at exit.
+constinit Heap g_Heap;
+
+int ClassOf(size_t total) {
+  for (int k = 0; k < kClasses; ++k)
+    if (total <= ClassBytes(k)) return k;
+  return -1;
+}
+
+char* Carve(size_t bytes) {
+  if (g_Heap.chunkLeft < bytes) {
+    const size_t size = bytes > kChunk ? bytes : kChunk;
+    g_Heap.chunk = static_cast<char*>(std::malloc(size));
+    if (!g_Heap.chunk) throw std::bad_alloc();
+    g_Heap.chunkLeft = size;
+  }
+  char* block = g_Heap.chunk;
+  g_Heap.chunk += bytes;
+  g_Heap.chunkLeft -= bytes;
+  return block;
+}
+
+void* Tag(char* block, uint32_t cls) {
+  *reinterpret_cast<uint32_t*>(block) = cls;
+  return block + kHeader;
+}
+
+void* BulletAlloc(size_t bytes) { return PhysicsAlloc(bytes); }
+void BulletFree(void* block) { PhysicsFree(block); }
+
+}  // namespace
+
+void InstallPhysicsHeap() {
+  std::lock_guard lock(g_Heap.mutex);
+  if (g_Heap.installed) return;
+  g_Heap.installed = true;
+  if (!kPassThrough)
+    for (int k = 0; k < kSetAsideClasses; ++k)
+      for (int i = 0; i < kSetAsidePerClass; ++i) {
+        auto* b = static_cast<FreeBlock*>(Tag(Carve(ClassBytes(k)), static_cast<uint32_t>(k)));
+        b->next = g_Heap.free[k];
+        g_Heap.free[k] = b;
+      }
+  btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+}
+
+void* PhysicsAlloc(size_t bytes) {
+  const size_t total = bytes + kHeader;
+  const int k = kPassThrough ? -1 : ClassOf(total);
+  if (k < 0) {
+    auto* block = static_cast<char*>(std::malloc(total));
+    if (!block) throw std::bad_alloc();
+    return Tag(block, kLarge);
+  }
+  std::lock_guard lock(g_Heap.mutex);
+  if (FreeBlock* b = g_Heap.free[k]) {
+    g_Heap.free[k] = b->next;
+    return b;  // the header before it still names class k
+  }
+  return Tag(Carve(ClassBytes(k)), static_cast<uint32_t>(k));
+}
+
+void PhysicsFree(void* p) {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - kHeader;
+  const uint32_t k = *reinterpret_cast<uint32_t*>(block);
+  if (k == kLarge) {
+    std::free(block);
+    return;
+  }
+  std::lock_guard lock(g_Heap.mutex);
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = g_Heap.free[k];
+  g_Heap.free[k] = b;
+}
+
+}  // namespace engine::detail
