@@ -1,10 +1,14 @@
 // Figures of the whole game run headless (they print, nothing gates on them):
 //  * autoplay speed against real time over the authored levels 1 to 5;
 //  * the cost of one frame of play (logic, physics, animation, tweens: one World::Step) at p50
-//    and p99, in a level with 20 carriers and in a stress level with 200;
-//  * heap allocations per frame of play.
+//    and p99, in generated levels with 20, 200 and 500 carriers, and per carrier;
+//  * heap allocations per frame of play after the level has loaded (landings, throws and the
+//    payout included), and in the frames of a death;
+//  * a level change (the old level torn down, the new one built, its first frame) by size.
 // The built-in player drives the pointer as in `piggyback --headless --autoplay`; only the
-// World::Step calls are timed and counted, not the player's own look at the scene.
+// World::Step calls are timed and their allocations counted, not the player's own look at the
+// scene (it is a stand-in for the person holding the phone).
+// PP_ALLOC_STACKS=N prints where the first N allocations of the counted frames come from.
 //
 // The assets come from PP_ASSETS_DIR, or from the build folder's copy next to this program.
 #include <benchmark/benchmark.h>
@@ -23,6 +27,8 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +92,9 @@ std::string Num(float v) {
   return buf;
 }
 
-// A straight level like the authored ones: ground, the kill volume under it, `carriers` carriers
-// in `lanes` lanes `gap` apart from z = 10, the finish, the staircase.
+// A straight level like the authored ones: ground, the kill volume under it (below the track's
+// top, so walking carriers do not touch it), `carriers` carriers in `lanes` lanes `gap` apart
+// from z = 10, the finish, the staircase.
 std::string CarrierLevel(int carriers, int lanes, float gap) {
   const int rows = (carriers + lanes - 1) / lanes;
   const float finish = 10.0f + gap * static_cast<float>(rows) + 6.0f;
@@ -98,7 +105,7 @@ std::string CarrierLevel(int carriers, int lanes, float gap) {
   out += R"(]}}], "children": [{"name": "StartPoint"},)";
   out += R"({"name": "Ground", "position": [0, -0.5, )" + Num(length / 2 - 10) + R"(], "components": [{"type": "BoxCollider", "fields": {"Size": [12, 1, )" +
          Num(length) + R"(]}}]},)";
-  out += R"({"name": "Fall", "tag": "EndingTrigger", "layer": 12, "position": [0, -4.35, )" + Num(length / 2 - 10) +
+  out += R"({"name": "Fall", "tag": "EndingTrigger", "layer": 12, "position": [0, -5.65, )" + Num(length / 2 - 10) +
          R"(], "components": [{"type": "BoxCollider", "fields": {"Size": [20, 9.3, )" + Num(length + 10) + R"(], "IsTrigger": true}}]},)";
   const float speeds[] = {3.0f, 3.5f, 4.0f};
   const float wallets[] = {10.0f, 12.0f, 14.0f};
@@ -149,12 +156,18 @@ class HeadlessGame {
     return gm ? gm->GameState() : GameState::MainMenu;
   }
   // One frame: the player looks and queues pointer events, then the world steps. Returns the
-  // seconds the step took; counts passes and failures as the state changes.
-  double Frame() {
-    m_Player->BeforeFrame();
+  // seconds the step took; counts passes and failures as the state changes. With `watch`, the
+  // step's allocations are reported as PP_ALLOC_STACKS asks. LastAllocations(): the step's count.
+  double Frame(bool watch = false) {
+    if (!m_Passive || State() != GameState::Playing) m_Player->BeforeFrame();
+    std::optional<bench::AllocationWatch> watching;
+    if (watch) watching.emplace();
+    const uint64_t before = bench::Allocations();
     const auto start = Clock::now();
     m_World->Step(kStep);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    m_LastAllocations = bench::Allocations() - before;
+    watching.reset();
     const GameState s = State();
     if (s != m_Last) {
       m_Passed += s == GameState::LevelPassed;
@@ -163,13 +176,22 @@ class HeadlessGame {
     }
     return seconds;
   }
+  [[nodiscard]] uint64_t LastAllocations() const { return m_LastAllocations; }
   [[nodiscard]] int Passed() const { return m_Passed; }
   [[nodiscard]] int Failed() const { return m_Failed; }
+  // A passive player taps through the panels but never aims.
+  void SetPassive(bool passive) { m_Passive = passive; }
+  // Rebuilds the current level as the restart after a game over does.
+  void Restart() {
+    if (GameManager* gm = GameManager::Instance()) gm->Restart();
+  }
 
  private:
   std::unique_ptr<HeadlessWorld> m_World;
   std::unique_ptr<AutoPlayer> m_Player;
   bool m_Loaded = false;
+  bool m_Passive = false;
+  uint64_t m_LastAllocations = 0;
   GameState m_Last = GameState::MainMenu;
   int m_Passed = 0, m_Failed = 0;
 };
@@ -214,8 +236,10 @@ void BM_AutoplayLevels1To5(benchmark::State& state) {
 BENCHMARK(BM_AutoplayLevels1To5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Frames of play in a generated level: per-frame cost at p50, p99 and the worst frame, and heap
-// allocations per frame after a warm-up (pools and queues at their size; aim: 0).
-void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap) {
+// allocations per frame after a warm-up (pools and queues at their size; aim: 0). With `die` the
+// player never jumps: her first carrier's wallet runs dry, then her money, and she collapses with
+// him; the frames counted run from the warm-up to the game over.
+void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap, bool die = false) {
   GeneratedAssets assets(CarrierLevel(carriers, lanes, gap));
   std::vector<double> costs;
   uint64_t allocations = 0;
@@ -228,17 +252,18 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
       state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
       return;
     }
+    g.SetPassive(die);
     double seconds = 0.0;
     int playing = 0;
-    for (int n = 0; n < 6000 && g.Passed() < 1; ++n) {
+    for (int n = 0; n < 6000 && g.Passed() < 1 && g.Failed() < 1; ++n) {
       const bool wasPlaying = g.State() == GameState::Playing;
-      const uint64_t before = bench::Allocations();
-      const double cost = g.Frame();
-      const uint64_t made = bench::Allocations() - before;
+      const double cost = g.Frame(wasPlaying && playing >= 120);  // watched after the warm-up
+      const uint64_t made = g.LastAllocations();
       seconds += cost;
-      if (!wasPlaying || g.State() != GameState::Playing) continue;
+      if (!wasPlaying) continue;
+      // A level's last frame of play (it passes) is counted; its death's frames until the game over too.
       costs.push_back(cost);
-      if (++playing <= 120) continue;  // warm-up
+      if (++playing <= 120) continue;
       allocations += made;
       worstAllocations = std::max(worstAllocations, made);
       framesWithAllocations += made > 0;
@@ -256,6 +281,7 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
   state.counters["p50_ms"] = Percentile(costs, 0.50) * 1e3;
   state.counters["p99_ms"] = Percentile(costs, 0.99) * 1e3;
   state.counters["max_ms"] = Percentile(costs, 1.0) * 1e3;
+  state.counters["p50_us_per_carrier"] = Percentile(costs, 0.50) * 1e6 / carriers;
   state.counters["allocs_per_frame"] = counted ? static_cast<double>(allocations) / counted : 0.0;
   state.counters["frames_allocating"] = counted ? static_cast<double>(framesWithAllocations) / counted : 0.0;
   state.counters["worst_frame_allocs"] = static_cast<double>(worstAllocations);
@@ -266,6 +292,50 @@ BENCHMARK(BM_PlayLevelWith20Carriers)->UseManualTime()->Iterations(3)->Unit(benc
 
 void BM_PlayStressLevelWith200Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f); }
 BENCHMARK(BM_PlayStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PlayStressLevelWith500Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 500, 5, 3.0f); }
+BENCHMARK(BM_PlayStressLevelWith500Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_DieInLevelWith20Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, true); }
+BENCHMARK(BM_DieInLevelWith20Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_DieInStressLevelWith200Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, true); }
+BENCHMARK(BM_DieInStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A level change as the game makes one (the restart after a game over): the old level is marked
+// and the new one built in one frame, the old one swept at that frame's end, the new one started
+// in the next. Timed: the rebuild call and those two frames, median of ten changes.
+void LevelChange(benchmark::State& state, int carriers) {
+  GeneratedAssets assets(CarrierLevel(carriers, 5, 3.0f));
+  std::vector<double> changes;
+  for (auto _ : state) {
+    HeadlessGame g(assets.Root());
+    if (!g.Loaded()) {
+      state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
+      return;
+    }
+    for (int n = 0; n < 600 && g.State() != GameState::Playing; ++n) g.Frame();
+    for (int k = 0; k < 10; ++k) {
+      for (int n = 0; n < 30; ++n) g.Frame();
+      const auto start = Clock::now();
+      g.Restart();
+      const double build = std::chrono::duration<double>(Clock::now() - start).count();
+      changes.push_back(build + g.Frame() + g.Frame());
+    }
+    state.SetIterationTime(std::accumulate(changes.end() - 10, changes.end(), 0.0));
+  }
+  state.counters["carriers"] = carriers;
+  state.counters["change_p50_ms"] = Percentile(changes, 0.5) * 1e3;
+  state.counters["change_max_ms"] = Percentile(changes, 1.0) * 1e3;
+  state.counters["us_per_carrier"] = Percentile(changes, 0.5) * 1e6 / carriers;
+}
+
+void BM_LevelChange20Carriers(benchmark::State& state) { LevelChange(state, 20); }
+BENCHMARK(BM_LevelChange20Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+void BM_LevelChange200Carriers(benchmark::State& state) { LevelChange(state, 200); }
+BENCHMARK(BM_LevelChange200Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+void BM_LevelChange500Carriers(benchmark::State& state) { LevelChange(state, 500); }
+BENCHMARK(BM_LevelChange500Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
