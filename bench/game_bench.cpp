@@ -260,8 +260,8 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
       const double cost = g.Frame(wasPlaying && playing >= 120);  // watched after the warm-up
       const uint64_t made = g.LastAllocations();
       seconds += cost;
-      if (!wasPlaying) continue;
-      // A level's last frame of play (it passes) is counted; its death's frames until the game over too.
+      // Frames of play: they start and end in play (a death's frames until the game over too).
+      if (!wasPlaying || g.State() != GameState::Playing) continue;
       costs.push_back(cost);
       if (++playing <= 120) continue;
       allocations += made;

@@ -32,14 +32,21 @@ void AnimationEventHandler::DroppedOnFloor() {
   if (PlayerController* p = PlayerController::Instance()) p->WalkFuncs();
 }
 
+namespace {
+// Walks the stair in place: stepping on it is a play frame, which must not allocate.
+void SetMaterialBelow(engine::GameObject& obj, const std::string& material) {
+  for (const auto& c : obj.Components())
+    if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get())) r->Material = material;
+  for (engine::Transform* child : obj.GetTransform().Children()) SetMaterialBelow(child->Object(), material);
+}
+}  // namespace
+
 void AnimationEventHandler::Stair(int index, float multiplier) {
   GameManager* gm = GameManager::Instance();
   Level* level = gm ? gm->CurrentLevel.Get() : nullptr;
   if (level && index < static_cast<int>(level->Stairs.size()))
     if (engine::GameObject* stair = level->Stairs[static_cast<size_t>(index)].Get()) {
-      std::vector<engine::MeshRenderer*> rs;
-      stair->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
-      for (auto* r : rs) r->Material = m_StairsMat;
+      SetMaterialBelow(*stair, m_StairsMat);
     }
   if (VibrationManager* vm = VibrationManager::Instance(GetWorld())) vm->VibrateSteps();
   // Each stair ticks a little higher than the one below.

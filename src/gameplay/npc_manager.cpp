@@ -42,7 +42,10 @@ void NPCManager::OnStart() {
   std::vector<engine::MeshRenderer*> renderers;
   Object().GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
   for (auto* r : renderers)
-    if (r->Material == "money") m_Renderer.emplace_back(r);
+    if (r->Material == "money") {
+      m_Renderer.emplace_back(r);
+      r->SetFloat("_Money", FillValue());  // the full wallet (as drawn unset); its slot exists before play
+    }
 }
 
 float NPCManager::FillValue() const {

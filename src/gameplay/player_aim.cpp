@@ -115,12 +115,8 @@ void PlayerController::HideTrajectory() {
 }
 
 void PlayerController::SetDotsColor(const glm::vec4& color) {
-  for (auto& dot : m_LineSpheres)
-    if (engine::GameObject* d = dot.Get()) {
-      std::vector<engine::MeshRenderer*> rs;
-      d->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
-      for (auto* r : rs) r->Color = color;
-    }
+  for (auto& r : m_DotRenderers)
+    if (engine::MeshRenderer* mr = r.Get()) mr->Color = color;
 }
 
 // The marker's ring (not its dark backing) turns green with the dots when a carrier is under it.

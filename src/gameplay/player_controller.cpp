@@ -30,9 +30,20 @@ void PlayerController::OnStart() {
   rb = Object().GetComponent<engine::Rigidbody>();
   m_Animator = Object().GetComponentInChildren<engine::Animator>(true);
   UpdateSphereScales();
+  // Found once: the dots change colour in play, which must not search (and allocate).
+  std::vector<engine::MeshRenderer*> rs;
+  for (auto& dot : m_LineSpheres)
+    if (engine::GameObject* d = dot.Get()) d->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
+  m_DotRenderers.assign(rs.begin(), rs.end());
+  m_BillTemplate = GetWorld().Resources().LoadTemplate(m_MoneyStackObj);
+  m_BillPool.Fill(GetWorld(), m_BillTemplate, kSpareBills, MoneyStack());
 }
 
 engine::GameObject* PlayerController::LastChild() const { return m_LastChild.Get(); }
+engine::Transform* PlayerController::MoneyStack() const {
+  engine::GameObject* stack = m_MoneyStackRef.Get();
+  return stack ? &stack->GetTransform() : nullptr;
+}
 NPCController* PlayerController::PossibleTarget() const { return m_PossibleTarget.Get(); }
 engine::Animator* PlayerController::GetAnimator() const { return m_Animator.Get(); }
 engine::Rigidbody* PlayerController::Body() const { return rb.Get(); }

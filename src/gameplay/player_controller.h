@@ -3,6 +3,7 @@
 // the ride on the carrier's shoulders, the level money with its warning and bill stack, the
 // finish and staircase, and the reset, fall and death. Lives for the whole run; levels are
 // loaded and destroyed around it.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,16 @@
 #include "engine/core/callback.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/serial/template_pool.h"
 
 namespace engine {
+class MeshRenderer;
+class ObjectTemplate;
 class Rigidbody;
 class Animator;
 class GameObject;
 class Collider;
+class Transform;
 }  // namespace engine
 
 class NPCController;
@@ -120,6 +125,7 @@ class PlayerController : public engine::Component {
   void EndAim();
   [[nodiscard]] bool SeatInKillVolume() const;
   void SetDotsColor(const glm::vec4& color);
+  [[nodiscard]] engine::Transform* MoneyStack() const;
   void SetMarkerColor(const glm::vec4& color);
   void SetMarkerShown(bool shown);
   bool m_MarkerShown = true;  // the template's renderers start enabled
@@ -138,6 +144,12 @@ class PlayerController : public engine::Component {
   bool m_LosingMoney = false;
   bool m_FinishDone = false;  // FinishFuncs runs at most once per level
   bool m_Dead = false;        // one death per life: a second one schedules nothing
+  std::vector<engine::Ref<engine::MeshRenderer>> m_DotRenderers;
+  // The payout's bills: made while a level loads, as many as the most a payout has used so far.
+  static constexpr int kSpareBills = 24;
+  std::shared_ptr<const engine::ObjectTemplate> m_BillTemplate;
+  engine::TemplatePool m_BillPool;
+  int m_MostBills = 0;
   const char* m_DeathCause = "EndingTrigger";  // for the trace: "EndingTrigger", "money" or "pit"
 };
 PP_COMPONENT_TYPE(PlayerController);

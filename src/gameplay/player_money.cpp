@@ -60,13 +60,13 @@ float SignAlpha(engine::GameObject& sign) {
   if (auto* r = sign.GetComponentInChildren<engine::MeshRenderer>(true)) return r->Color.a;
   return 0.0f;
 }
+// Walks the sign's hierarchy in place: the tween sets it every frame and must not allocate.
 void SetSignAlpha(engine::GameObject& sign, float a) {
-  std::vector<engine::TextMesh*> texts;
-  sign.GetComponentsInChildren<engine::TextMesh>(texts, true);
-  for (auto* t : texts) t->Color.a = a;
-  std::vector<engine::MeshRenderer*> meshes;
-  sign.GetComponentsInChildren<engine::MeshRenderer>(meshes, true);
-  for (auto* r : meshes) r->Color.a = a;
+  for (const auto& c : sign.Components()) {
+    if (auto* t = dynamic_cast<engine::TextMesh*>(c.get())) t->Color.a = a;
+    if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get())) r->Color.a = a;
+  }
+  for (engine::Transform* child : sign.GetTransform().Children()) SetSignAlpha(child->Object(), a);
 }
 engine::Tween FadeSign(engine::GameObject& sign, float alpha, float duration) {
   engine::Ref<engine::GameObject> ref = &sign;
@@ -117,11 +117,10 @@ engine::Routine PlayerController::StartStackMoney() {
   const float e = m_LevelEarnedMoney;
   m_levelEndEarnedMoney = m_remainingMoney = static_cast<int>(std::trunc(e));
   m_StackCount = 0;
-  auto bill = GetWorld().Resources().LoadTemplate(m_MoneyStackObj);
   for (int i = 0; static_cast<float>(i) < e / 20.0f; ++i) {
     engine::GameObject* stack = m_MoneyStackRef.Get();
-    if (bill && stack)
-      if (engine::GameObject* b = bill->Instantiate(GetWorld(), &stack->GetTransform())) {
+    if (stack)
+      if (engine::GameObject* b = m_BillPool.Take(GetWorld(), &stack->GetTransform())) {
         engine::Transform& bt = b->GetTransform();
         bt.SetLocalPosition(bt.LocalPosition() + glm::vec3(0.0f, 0.07f * static_cast<float>(i), 0.0f));
       }
@@ -129,6 +128,7 @@ engine::Routine PlayerController::StartStackMoney() {
     co_await engine::NextFrame{};
     ++m_StackCount;
   }
+  m_MostBills = std::max(m_MostBills, m_StackCount);
   if (engine::GameObject* bar = m_MoneyBar.Get()) bar->SetActive(false);
   if (engine::Animator* anim = GetAnimator()) anim->Speed = 1.0f;
   Invoke("DestroyMoney", 0.4f);

@@ -40,6 +40,8 @@ void PlayerController::ResetPosAndChild() {
   m_Multiplier = 1.0f;
   m_FinishDone = false;
   m_Dead = false;
+  // The bills of this level's payout are made now, while it loads, not in play.
+  m_BillPool.Fill(GetWorld(), m_BillTemplate, std::max(kSpareBills, m_MostBills + 4), MoneyStack());
   if (auto tpl = GetWorld().Resources().LoadTemplate(m_InitialCarrier)) tpl->Instantiate(GetWorld(), &GetTransform());
   m_IsThrown = false;
   HideTrajectory();

@@ -23,13 +23,26 @@
 void PlayPanel::OnStart() {
   if (GameManager* gm = GameManager::Instance()) {
     gm->OnCoinUpdated.Add([this] { UpdatePanel(); }, this);
+    gm->LevelLoaded.Add([this] { FillDollarSigns(); }, this);
     m_Subscribed = true;
   }
+  FillDollarSigns();
 }
 
 void PlayPanel::OnDestroy() {
   if (!m_Subscribed) return;
-  if (GameManager* gm = GameManager::Instance()) gm->OnCoinUpdated.RemoveOwner(this);
+  if (GameManager* gm = GameManager::Instance()) {
+    gm->OnCoinUpdated.RemoveOwner(this);
+    gm->LevelLoaded.RemoveOwner(this);
+  }
+}
+
+void PlayPanel::FillDollarSigns() {
+  m_MostSigns = std::max(m_MostSigns, m_SignsUsed);
+  m_SignsUsed = 0;
+  auto sign = m_Signs.Template() ? m_Signs.Template() : GetWorld().Resources().LoadTemplate(DollarUISign);
+  engine::RectTransform* container = DollarContainer.Get();
+  m_Signs.Fill(GetWorld(), std::move(sign), std::max(kSpareSigns, m_MostSigns + 4), container ? &container->GetTransform() : nullptr);
 }
 
 void PlayPanel::UpdatePanel() {
@@ -75,8 +88,8 @@ void PlayPanel::UpdateProgress() {
 void PlayPanel::DollarUITween(float levelEarnedMoney) {
   engine::RectTransform* container = DollarContainer.Get();
   engine::RectTransform* coin = CoinContainer.Get();
-  auto sign = GetWorld().Resources().LoadTemplate(DollarUISign);
-  engine::GameObject* copy = (sign && container) ? sign->Instantiate(GetWorld(), &container->GetTransform()) : nullptr;
+  engine::GameObject* copy = container ? m_Signs.Take(GetWorld(), &container->GetTransform()) : nullptr;
+  if (copy) ++m_SignsUsed;
   auto* rect = copy ? copy->GetComponent<engine::RectTransform>() : nullptr;
   // Without a sign to fly, the amount is still paid: the coins are the point of the payout.
   auto pay = [levelEarnedMoney] {

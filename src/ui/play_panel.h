@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/serial/template_pool.h"
 
 namespace engine {
 class Label;
@@ -31,9 +32,16 @@ class PlayPanel : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // The flying signs of a payout are made while a level loads, as many as the most one payout
+  // has used so far (and a few more).
+  void FillDollarSigns();
+  static constexpr int kSpareSigns = 24;
   bool m_Subscribed = false;
   engine::Ref<engine::GameObject> m_ProgressLevel;  // the level the finish line below belongs to
   engine::Ref<engine::GameObject> m_FinishLine;
+  engine::TemplatePool m_Signs;
+  int m_SignsUsed = 0;
+  int m_MostSigns = 0;
 };
 PP_COMPONENT_TYPE(PlayPanel);
 

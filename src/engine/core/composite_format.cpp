@@ -153,9 +153,9 @@ std::optional<std::string> FormatPlaceholder(std::string_view body, std::span<co
 // Walks a format once, copying text and replacing placeholders; remembers the first problem.
 class Formatter {
  public:
-  Formatter(std::string_view format, std::span<const FormatArg> args) : m_Format(format), m_Args(args) {
-    m_Out.reserve(format.size() + 16);
-  }
+  // No reservation: short results ("LEVEL 12", a coin count) fit the string's own buffer, so
+  // the HUD's texts update without allocating.
+  Formatter(std::string_view format, std::span<const FormatArg> args) : m_Format(format), m_Args(args) {}
 
   std::string Run() {
     size_t i = 0;

@@ -46,7 +46,7 @@ bool BulletScene::Classify(ContactRecord& r, const ColliderSlot& a, const Collid
   return true;
 }
 
-void BulletScene::CollectContacts(PhysicsVector<ContactRecord>& out) {
+void BulletScene::CollectContacts(BlockVector<ContactRecord>& out) {
   out.clear();
   const int manifolds = m_Dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -90,7 +90,7 @@ void BulletScene::CollectContacts(PhysicsVector<ContactRecord>& out) {
   });
 }
 
-void BulletScene::DispatchContacts(PhysicsVector<ContactRecord>& current) {
+void BulletScene::DispatchContacts(BlockVector<ContactRecord>& current) {
   std::swap(m_Previous, m_Touching);
   std::swap(m_Touching, current);
   m_Events.clear();

@@ -72,7 +72,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
   QueryFilter filter;
   const btCollisionObject* probe;
-  PhysicsVector<const ColliderSlot*> found;
+  BlockVector<const ColliderSlot*> found;
 };
 
 }  // namespace

@@ -62,6 +62,17 @@ bool ChildShapesMayMeet(const btCollisionShape* a, const btCollisionShape* b) {
   return ca->scene->LayersCollide(ca->layer, cb->layer);
 }
 
+// Bullet allocates from the engine's recycling heap, so that play does not reach the system
+// allocator. Installed before the first Bullet object of the process: Bullet's hook is global,
+// and every block must go back to the heap it came from.
+void UseBlockHeapForBullet() {
+  static const bool installed = [] {
+    btAlignedAllocSetCustom(&BlockAlloc, &BlockFree);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 // Which collision objects may form a pair at all (evaluated when their bounds first overlap).
@@ -94,7 +105,7 @@ ColliderSlot* LeafCollider(const btCollisionObject* obj, int childIndex) {
 }
 
 BulletScene::BulletScene(PhysicsWorld& owner, const glm::vec3& gravity) : m_Owner(owner), m_Gravity(gravity) {
-  InstallPhysicsHeap();  // before the first Bullet object
+  UseBlockHeapForBullet();
   std::fill(std::begin(m_LayerMatrix), std::end(m_LayerMatrix), 0xffffffffu);
   m_Config = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<FilteringDispatcher>(m_Config.get(), *this);

@@ -242,7 +242,7 @@ btCollisionShape* BulletScene::BuildShape(BodySlot& b, float mass, btVector3& in
     return b.compound.get();
   }
   // Mass spread by volume; the centre of mass is the body's rotation centre.
-  PhysicsVector<float>& masses = m_Masses;
+  BlockVector<float>& masses = m_Masses;
   masses.assign(n, 0.0f);
   float total = 0.0f;
   for (size_t i = 0; i < n; ++i) total += masses[i] = Volume(b.members[i]->shape);

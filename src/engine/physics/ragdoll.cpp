@@ -58,9 +58,9 @@ void Ragdoll::SetRagdollActive(bool active) {
 }
 
 void Ragdoll::SetCollidersEnabled(bool enabled) {
-  std::vector<Collider*> colliders;
-  Object().GetComponentsInChildren(colliders, true);
-  for (Collider* c : colliders) c->SetEnabled(enabled);
+  if (!m_Captured) CaptureAuthoredPose();
+  for (const ColliderState& s : m_Colliders)
+    if (Collider* c = s.collider.Get()) c->SetEnabled(enabled);
 }
 
 void Ragdoll::ResetToAuthored() {

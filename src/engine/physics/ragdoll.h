@@ -30,7 +30,7 @@ class Ragdoll : public Component {
   // true: every bone dynamic, starting at rest; false: every bone kinematic, following its transform.
   void SetRagdollActive(bool active);
   [[nodiscard]] bool IsRagdollActive() const { return m_Active; }
-  // Switches every collider under this object on or off.
+  // Switches every collider under this object (as captured with the pose) on or off.
   void SetCollidersEnabled(bool enabled);
   // Every bone back to its authored local pose, kinematic and at rest; colliders switched on or
   // off as authored.

@@ -69,12 +69,19 @@ void GameObject::PropagateActivation(bool nowActive) {
       m_World->Routines().StopOwner(c.m_Handle);
     }
   }
-  const auto children = m_Transform.Children();  // copy: hooks may reparent
-  for (Transform* child : children) {
+  // The children as they are now (hooks may reparent), on the World's stack shared by the
+  // nested calls, so no copy is allocated.
+  std::vector<Transform*>& stack = m_World->m_ChildScratch;
+  const size_t from = stack.size();
+  stack.insert(stack.end(), m_Transform.Children().begin(), m_Transform.Children().end());
+  const size_t to = stack.size();
+  for (size_t i = from; i < to; ++i) {
+    Transform* child = stack[i];
     GameObject& c = child->Object();
     // A hook may have changed the child's state already; only a child still in step goes on.
     if (c.m_ActiveSelf && child->Parent() == &m_Transform && c.m_ActiveInHierarchy == nowActive) c.PropagateActivation(nowActive);
   }
+  stack.resize(from);
 }
 
 void GameObject::RunCreate(Component& c) {
@@ -91,8 +98,12 @@ void GameObject::RunDeferredCreate() {
   if (!ActiveInHierarchy()) return;
   for (size_t i = 0; i < m_Components.size(); ++i)
     if (!m_Components[i]->m_Created) RunCreate(*m_Components[i]);
-  const auto children = m_Transform.Children();
-  for (Transform* child : children) child->Object().RunDeferredCreate();
+  std::vector<Transform*>& stack = m_World->m_ChildScratch;  // as in PropagateActivation
+  const size_t from = stack.size();
+  stack.insert(stack.end(), m_Transform.Children().begin(), m_Transform.Children().end());
+  const size_t to = stack.size();
+  for (size_t i = from; i < to; ++i) stack[i]->Object().RunDeferredCreate();
+  stack.resize(from);
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate) {

@@ -12,6 +12,8 @@ HandleId HandleTable::Allocate(void* ptr) {
   } else {
     index = static_cast<uint32_t>(m_Slots.size());
     m_Slots.push_back({});
+    // The free list can hold every slot, so releasing (in play) never allocates.
+    if (m_Free.capacity() < m_Slots.capacity()) m_Free.reserve(m_Slots.capacity());
   }
   m_Slots[index].ptr = ptr;
   return {index, m_Slots[index].generation};

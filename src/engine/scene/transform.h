@@ -53,6 +53,8 @@ class Transform {
   [[nodiscard]] int ChildCount() const { return static_cast<int>(m_Children.size()); }
   [[nodiscard]] Transform* GetChild(int index) const;
   [[nodiscard]] const std::vector<Transform*>& Children() const { return m_Children; }
+  // Room for `count` children, so that attaching them later (in play) allocates nothing.
+  void ReserveChildren(size_t count) { m_Children.reserve(count); }
   // Finds a descendant by a slash-separated path of names ("Body/Head"); nullptr if absent.
   [[nodiscard]] Transform* Find(std::string_view path) const;
   [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;

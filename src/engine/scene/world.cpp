@@ -20,6 +20,14 @@ World::World(engine::Services& services)
       m_Tweens(std::make_unique<TweenEngine>()), m_Resources(std::make_unique<ResourceStore>(*services.types)) {
   assert(services.time && services.input && services.handles && services.types &&
          "the services table has no clock, input, handle table or type registry");
+  // The sweep's lists start with room for what play destroys (a few bills, a carrier), so play
+  // frames do not allocate for them; a level change grows them once.
+  m_Marked.reserve(256);
+  m_MarkedComponents.reserve(64);
+  m_Doomed.reserve(256);
+  m_DoomedComponents.reserve(1024);
+  m_Touched.reserve(64);
+  m_ChildScratch.reserve(256);
 }
 
 World::~World() {

@@ -175,6 +175,7 @@ class World {
   std::vector<GameObject*> m_Doomed;
   std::vector<Component*> m_DoomedComponents;
   std::vector<GameObject*> m_Touched;  // live objects losing a component in this round
+  std::vector<Transform*> m_ChildScratch;  // GameObject's walks over children that hooks may change
   bool m_Sweeping = false;
   std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
   std::vector<std::pair<std::string, std::function<void(World&)>>> m_SceneBuilders;

@@ -427,6 +427,7 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::ParseUnguarded(std::string_view 
   return tpl;
 }
 
+const std::string& ObjectTemplate::RootName() const { return m_Root->name; }
 
 namespace {
 

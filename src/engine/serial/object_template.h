@@ -65,6 +65,7 @@ class ObjectTemplate {
   GameObject* Instantiate(World& world, Transform* parent = nullptr) const;
 
   [[nodiscard]] const std::string& File() const { return m_File; }
+  [[nodiscard]] const std::string& RootName() const;
   // Scenes are templates whose root is a list of objects ({"objects": [...]}).
   [[nodiscard]] bool IsScene() const { return m_IsScene; }
   void InstantiateSceneRoots(World& world) const;

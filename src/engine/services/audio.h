@@ -79,6 +79,10 @@ class RecordingAudioService final : public AudioService {
   std::vector<SoundHandle> stopped;
   size_t playCount = 0;
 
+  RecordingAudioService() {
+    played.reserve(kMaxKept);  // full size at once: playing never allocates
+    stopped.reserve(kMaxKept);
+  }
   SoundHandle PlaySound(std::string_view name, float volume = 1.0f, float pitch = 1.0f) override;
   void StopSound(SoundHandle handle) override;
 

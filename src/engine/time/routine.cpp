@@ -38,6 +38,12 @@ Routine::~Routine() {
   if (m_Handle) m_Handle.destroy();
 }
 
+// Room for the routines play runs at once and for the capped list of outcomes.
+RoutineScheduler::RoutineScheduler(const TimeState& clock) : m_Clock(clock) {
+  m_Entries.reserve(64);
+  m_Finished.reserve(257);
+}
+
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, HandleId owner) {

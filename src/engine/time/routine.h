@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/block_heap.h"
 #include "engine/core/handle_id.h"
 
 namespace engine {
@@ -38,6 +39,10 @@ class Routine {
     uint64_t wakeFrame = 0;
     double wakeTime = -1.0;
     const TimeState* clock = nullptr;  // the scheduler's, set before the routine first runs
+
+    // Frames come from the recycling heap: starting a routine in play allocates nothing.
+    static void* operator new(size_t bytes) { return BlockAlloc(bytes); }
+    static void operator delete(void* frame) { BlockFree(frame); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -75,7 +80,7 @@ class Routine {
 // must outlive the scheduler.
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(const TimeState& clock) : m_Clock(clock) {}
+  explicit RoutineScheduler(const TimeState& clock);
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -60,7 +60,12 @@ uint32_t TweenEngine::AcquireSlot() {
     m_Free.pop_back();
     return index;
   }
-  if (m_SlotCount == m_Chunks.size() * kChunkSize) m_Chunks.push_back(std::make_unique<TweenChunk>());
+  if (m_SlotCount == m_Chunks.size() * kChunkSize) {
+    m_Chunks.push_back(std::make_unique<TweenChunk>());
+    // The lists of slots grow with the pool, so running, killing and reclaiming tweens in play
+    // never allocates; only a pool that has to grow does.
+    Reserve(m_Chunks.size() * kChunkSize);
+  }
   return m_SlotCount++;
 }
 

@@ -40,7 +40,8 @@ UiSystem::Kind UiSystem::KindOf(const Component& c) const {
 
 void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
   out.clear();
-  std::vector<std::pair<float, Canvas*>> keyed;
+  std::vector<std::pair<float, Canvas*>>& keyed = m_KeyedCanvases;
+  keyed.clear();
   for (Canvas* c : m_Canvases)
     if (!c->IsDestroyed() && !c->Object().IsDestroyed() && c->IsRoot())
       keyed.emplace_back(c->RenderMode == CanvasRenderMode::WorldSpace ? c->Depth() : 0.0f, c);
@@ -87,13 +88,19 @@ void UiSystem::WalkObject(GameObject& obj, const UiFrame& parent, float depth, V
 
 template <class Visit>
 void UiSystem::Walk(Visit&& visit) const {
-  std::vector<Canvas*> canvases;
+  // The kept list serves the outermost walk (a tap, a layout: no allocation); a walk started
+  // from inside a visit gets its own.
+  std::vector<Canvas*> nested;
+  std::vector<Canvas*>& canvases = m_WalkDepth == 0 ? m_WalkCanvases : nested;
   SortedCanvases(canvases);
-  for (Canvas* c : canvases) {
+  ++m_WalkDepth;
+  for (size_t i = 0; i < canvases.size(); ++i) {
+    Canvas* c = canvases[i];
     UiFrame root;
     if (!c->RootFrame(root)) continue;
     WalkObject(c->Object(), root, c->Depth(), visit);
   }
+  --m_WalkDepth;
 }
 
 Graphic* UiSystem::GraphicAt(const glm::vec2& p) const {
@@ -135,9 +142,10 @@ void UiSystem::HandleEvent(const PointerEvent& e) {
 
 void UiSystem::LateFrame(float) {
   if (!m_World) return;
-  // A copy: a click handler may feed the input (scripted players do).
-  const std::vector<PointerEvent> events = m_World->GetInput().FrameEvents();
-  for (const PointerEvent& e : events) HandleEvent(e);
+  // A copy: a click handler may feed the input (scripted players do). Kept, so it allocates
+  // only when a frame brings more events than any before.
+  m_FrameEvents.assign(m_World->GetInput().FrameEvents().begin(), m_World->GetInput().FrameEvents().end());
+  for (const PointerEvent& e : m_FrameEvents) HandleEvent(e);
 }
 
 bool UiSystem::TapButton(std::string_view name) {

@@ -75,6 +75,10 @@ class UiSystem : public Subsystem {
 
   World* m_World;
   std::vector<Canvas*> m_Canvases;  // active and enabled, any order
+  std::vector<PointerEvent> m_FrameEvents;
+  mutable std::vector<std::pair<float, Canvas*>> m_KeyedCanvases;  // SortedCanvases' scratch
+  mutable std::vector<Canvas*> m_WalkCanvases;
+  mutable int m_WalkDepth = 0;
   mutable std::vector<std::pair<const TypeInfo*, Kind>> m_Kinds;
   Ref<Button> m_Pressed;
   bool m_PointerDown = false;

@@ -17,7 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_heap.h"
+#include "engine/core/block_heap.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/handle.h"
 
@@ -39,7 +39,7 @@ struct ObjectTag {
   ColliderSlot* collider = nullptr;  // the collision object is this standalone collider
 };
 
-struct ColliderSlot : PhysicsPooled {
+struct ColliderSlot : BlockPooled {
   BulletScene* scene = nullptr;
   Collider* component = nullptr;
   uint64_t serial = 0;  // order of switching on; contact keys and query order
@@ -48,7 +48,7 @@ struct ColliderSlot : PhysicsPooled {
   bool placed = false;
   BodySlot* owner = nullptr;
   bool resolve = true;                  // a body was added or removed at or above it
-  PhysicsVector<const Transform*> chain;  // this transform up to the owner's (or the root)
+  BlockVector<const Transform*> chain;  // this transform up to the owner's (or the root)
   ShapeDesc shape{};
   std::unique_ptr<btCollisionShape> btShape;
   bool trigger = false;
@@ -63,16 +63,16 @@ struct ColliderSlot : PhysicsPooled {
   glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-struct BodySlot : PhysicsPooled {
+struct BodySlot : BlockPooled {
   BulletScene* scene = nullptr;
   Rigidbody* component = nullptr;
   uint64_t serial = 0;
   size_t index = 0;  // in the scene's list
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;  // null when the body has exactly one collider
-  PhysicsVector<ColliderSlot*> members;  // solid colliders, in serial order after a rebuild
-  PhysicsVector<ColliderSlot*> owned;    // every collider whose owner this is (members and triggers)
-  PhysicsVector<JointSlot*> joints;      // joints whose a or b this is
+  BlockVector<ColliderSlot*> members;  // solid colliders, in serial order after a rebuild
+  BlockVector<ColliderSlot*> owned;    // every collider whose owner this is (members and triggers)
+  BlockVector<JointSlot*> joints;      // joints whose a or b this is
   ObjectTag tag;
   btTransform com = btTransform::getIdentity();  // centre-of-mass frame in the object frame
   bool dirty = true;                             // needs a rebuild before the next use
@@ -94,7 +94,7 @@ struct BodySlot : PhysicsPooled {
   int depth = 0;       // hierarchy depth, for writing parents before children
 };
 
-struct JointSlot : PhysicsPooled {
+struct JointSlot : BlockPooled {
   CharacterJoint* component = nullptr;
   size_t index = 0;  // in the scene's list
   std::unique_ptr<btTypedConstraint> constraint;
@@ -130,7 +130,7 @@ struct ContactRecord {
 // they are many. Walks skip the holes.
 template <typename Slot>
 struct SlotList {
-  PhysicsVector<std::unique_ptr<Slot>> items;
+  BlockVector<std::unique_ptr<Slot>> items;
   size_t holes = 0;
 
   Slot* Add(std::unique_ptr<Slot> s) {
@@ -232,9 +232,9 @@ class BulletScene {
   void RefreshAllProxies();
 
   // Contacts (bullet_contacts.cpp).
-  void CollectContacts(PhysicsVector<ContactRecord>& out);
+  void CollectContacts(BlockVector<ContactRecord>& out);
   bool Classify(ContactRecord& r, const ColliderSlot& a, const ColliderSlot& b) const;
-  void DispatchContacts(PhysicsVector<ContactRecord>& current);
+  void DispatchContacts(BlockVector<ContactRecord>& current);
   void Deliver(size_t eventIndex);
 
   PhysicsWorld& m_Owner;
@@ -258,17 +258,17 @@ class BulletScene {
   SlotList<BodySlot> m_Bodies;
   SlotList<JointSlot> m_Joints;
 
-  PhysicsVector<ContactRecord> m_Touching;  // pairs touching after the last step, sorted by key
-  PhysicsVector<ContactRecord> m_Previous;  // the step before, while dispatching
-  PhysicsVector<ContactRecord> m_Scratch;
+  BlockVector<ContactRecord> m_Touching;  // pairs touching after the last step, sorted by key
+  BlockVector<ContactRecord> m_Previous;  // the step before, while dispatching
+  BlockVector<ContactRecord> m_Scratch;
   struct ContactEvent {
     int kind;      // 0 exit, 1 enter, 2 collision enter, 3 stay
     size_t index;  // into m_Previous (exit) or m_Touching
   };
-  PhysicsVector<ContactEvent> m_Events;
-  PhysicsVector<ContactEvent> m_SortedEvents;  // DispatchContacts' reused sort buffer
-  PhysicsVector<BodySlot*> m_WriteOrder;
-  PhysicsVector<float> m_Masses;  // BuildShape's scratch
+  BlockVector<ContactEvent> m_Events;
+  BlockVector<ContactEvent> m_SortedEvents;  // DispatchContacts' reused sort buffer
+  BlockVector<BodySlot*> m_WriteOrder;
+  BlockVector<float> m_Masses;  // BuildShape's scratch
 };
 
 }  // namespace engine::detail

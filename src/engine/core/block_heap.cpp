@@ -1,13 +1,11 @@
-#include "engine/physics/physics_heap.h"
-
-#include <LinearMath/btAlignedAllocator.h>
+#include "engine/core/block_heap.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 
-namespace engine::detail {
+namespace engine {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,9 +39,9 @@ struct Heap {
   FreeBlock* free[kClasses] = {};
   char* chunk = nullptr;  // the unused end of the newest chunk
   size_t chunkLeft = 0;
-  bool installed = false;
+  bool primed = false;
 };
-// Constant-initialised and never destroyed: static Bullet objects may free blocks at exit.
+// Constant-initialised and never destroyed: static objects may free blocks at exit.
 constinit Heap g_Heap;
 
 int ClassOf(size_t total) {
@@ -70,26 +68,20 @@ void* Tag(char* block, uint32_t cls) {
   return block + kHeader;
 }
 
-void* BulletAlloc(size_t bytes) { return PhysicsAlloc(bytes); }
-void BulletFree(void* block) { PhysicsFree(block); }
+// The blocks set aside for the first events of the process. Called with the mutex held.
+void Prime() {
+  g_Heap.primed = true;
+  for (int k = 0; k < kSetAsideClasses; ++k)
+    for (int i = 0; i < kSetAsidePerClass; ++i) {
+      auto* b = static_cast<FreeBlock*>(Tag(Carve(ClassBytes(k)), static_cast<uint32_t>(k)));
+      b->next = g_Heap.free[k];
+      g_Heap.free[k] = b;
+    }
+}
 
 }  // namespace
 
-void InstallPhysicsHeap() {
-  std::lock_guard lock(g_Heap.mutex);
-  if (g_Heap.installed) return;
-  g_Heap.installed = true;
-  if (!kPassThrough)
-    for (int k = 0; k < kSetAsideClasses; ++k)
-      for (int i = 0; i < kSetAsidePerClass; ++i) {
-        auto* b = static_cast<FreeBlock*>(Tag(Carve(ClassBytes(k)), static_cast<uint32_t>(k)));
-        b->next = g_Heap.free[k];
-        g_Heap.free[k] = b;
-      }
-  btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
-}
-
-void* PhysicsAlloc(size_t bytes) {
+void* BlockAlloc(size_t bytes) {
   const size_t total = bytes + kHeader;
   const int k = kPassThrough ? -1 : ClassOf(total);
   if (k < 0) {
@@ -98,6 +90,7 @@ void* PhysicsAlloc(size_t bytes) {
     return Tag(block, kLarge);
   }
   std::lock_guard lock(g_Heap.mutex);
+  if (!g_Heap.primed) Prime();
   if (FreeBlock* b = g_Heap.free[k]) {
     g_Heap.free[k] = b->next;
     return b;  // the header before it still names class k
@@ -105,7 +98,7 @@ void* PhysicsAlloc(size_t bytes) {
   return Tag(Carve(ClassBytes(k)), static_cast<uint32_t>(k));
 }
 
-void PhysicsFree(void* p) {
+void BlockFree(void* p) {
   if (!p) return;
   char* block = static_cast<char*>(p) - kHeader;
   const uint32_t k = *reinterpret_cast<uint32_t*>(block);
@@ -119,4 +112,4 @@ void PhysicsFree(void* p) {
   g_Heap.free[k] = b;
 }
 
-}  // namespace engine::detail
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A recycling heap for what the engine makes and unmakes in play: blocks in size classes that go
+// back to a free list when freed and are never given back to the system, so play after a level
+// has loaded (a ragdoll collapsing, contact pairs coming and going, routines starting, Bullet's
+// per-step scratch arrays) reuses blocks instead of calling the system allocator. A few blocks of
+// every small class are set aside at the first use, so the first such event of a process finds
+// them too. The physics routes Bullet's allocations here; routine frames and the physics'
+// bookkeeping come from it.
+//
+// One heap per process, kept until the process ends (static objects may free blocks at exit). A
+// mutex guards it. Under AddressSanitizer every block goes to the system allocator, so the
+// sanitizer still sees each one.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+[[nodiscard]] void* BlockAlloc(size_t bytes);
+void BlockFree(void* block);
+
+template <typename T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <typename U>
+  BlockAllocator(const BlockAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(BlockAlloc(n * sizeof(T))); }
+  void deallocate(T* p, size_t) { BlockFree(p); }
+  template <typename U>
+  friend bool operator==(const BlockAllocator&, const BlockAllocator<U>&) {
+    return true;
+  }
+};
+
+template <typename T>
+using BlockVector = std::vector<T, BlockAllocator<T>>;
+
+// A base whose `new` takes the object from the recycling heap.
+struct BlockPooled {
+  static void* operator new(size_t bytes) { return BlockAlloc(bytes); }
+  static void operator delete(void* block) { BlockFree(block); }
+};
+
+}  // namespace engine
