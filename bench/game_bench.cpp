@@ -307,7 +307,7 @@ BENCHMARK(BM_DieInStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->U
 // in the next. Timed: the rebuild call and those two frames, median of ten changes.
 void LevelChange(benchmark::State& state, int carriers) {
   GeneratedAssets assets(CarrierLevel(carriers, 5, 3.0f));
-  std::vector<double> changes;
+  std::vector<double> changes, builds, sweeps, starts;
   for (auto _ : state) {
     HeadlessGame g(assets.Root());
     if (!g.Loaded()) {
@@ -320,13 +320,21 @@ void LevelChange(benchmark::State& state, int carriers) {
       const auto start = Clock::now();
       g.Restart();
       const double build = std::chrono::duration<double>(Clock::now() - start).count();
-      changes.push_back(build + g.Frame() + g.Frame());
+      const double sweep = g.Frame();  // the frame of the change: the old level is swept at its end
+      const double first = g.Frame();  // the new level's first frame: its components start
+      builds.push_back(build);
+      sweeps.push_back(sweep);
+      starts.push_back(first);
+      changes.push_back(build + sweep + first);
     }
     state.SetIterationTime(std::accumulate(changes.end() - 10, changes.end(), 0.0));
   }
   state.counters["carriers"] = carriers;
   state.counters["change_p50_ms"] = Percentile(changes, 0.5) * 1e3;
   state.counters["change_max_ms"] = Percentile(changes, 1.0) * 1e3;
+  state.counters["build_p50_ms"] = Percentile(builds, 0.5) * 1e3;
+  state.counters["sweep_frame_p50_ms"] = Percentile(sweeps, 0.5) * 1e3;
+  state.counters["first_frame_p50_ms"] = Percentile(starts, 0.5) * 1e3;
   state.counters["us_per_carrier"] = Percentile(changes, 0.5) * 1e6 / carriers;
 }
 

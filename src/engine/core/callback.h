@@ -20,30 +20,26 @@ class CallbackList {
   SubscriptionId Add(Fn fn, const void* owner = nullptr) {
     const SubscriptionId id = ++m_NextId;
     m_Entries.push_back(std::make_unique<Entry>(Entry{id, owner, std::move(fn), true}));
+    m_Owners.push_back(owner);
     return id;
   }
   void Remove(SubscriptionId id) {
     for (auto& e : m_Entries)
-      if (e->id == id) e->alive = false;
+      if (e->id == id) Kill(*e);
     Compact();
   }
+  // Scans the owners side by side (not the entries): hundreds of subscribers that each remove
+  // themselves (a level's carriers going) stay cheap.
   void RemoveOwner(const void* owner) {
-    for (auto& e : m_Entries)
-      if (e->owner == owner) e->alive = false;
+    for (size_t i = 0; i < m_Owners.size(); ++i)
+      if (m_Owners[i] == owner && m_Entries[i]->alive) Kill(*m_Entries[i]);
     Compact();
   }
-  [[nodiscard]] bool HasSubscribers() const {
-    for (const auto& e : m_Entries)
-      if (e->alive) return true;
-    return false;
-  }
-  [[nodiscard]] size_t Count() const {
-    size_t n = 0;
-    for (const auto& e : m_Entries) n += e->alive ? 1 : 0;
-    return n;
-  }
+  [[nodiscard]] bool HasSubscribers() const { return m_Entries.size() > m_Dead; }
+  [[nodiscard]] size_t Count() const { return m_Entries.size() - m_Dead; }
   void Clear() {
-    for (auto& e : m_Entries) e->alive = false;
+    for (auto& e : m_Entries)
+      if (e->alive) Kill(*e);
     Compact();
   }
 
@@ -58,7 +54,7 @@ class CallbackList {
       if (e->alive) e->fn(args...);
     }
     --m_Depth;
-    Compact();
+    if (m_Dead > 0) Compact();
   }
   void operator()(Args... args) { Invoke(args...); }
 
@@ -69,11 +65,29 @@ class CallbackList {
     Fn fn;
     bool alive;
   };
+  void Kill(Entry& e) {
+    e.alive = false;
+    ++m_Dead;
+    if (m_Depth == 0) e.fn = nullptr;  // its captures go now; during a raise it may be running
+  }
+  // Dead entries are dropped outside any raise, once they are a good part of the list (so a
+  // run of removals costs each one a constant share).
   void Compact() {
-    if (m_Depth > 0) return;
-    std::erase_if(m_Entries, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
+    if (m_Depth > 0 || m_Dead == 0 || (m_Dead < 16 && m_Dead * 4 < m_Entries.size())) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
+      if (!m_Entries[i]->alive) continue;
+      m_Entries[kept] = std::move(m_Entries[i]);
+      m_Owners[kept] = m_Owners[i];
+      ++kept;
+    }
+    m_Entries.resize(kept);
+    m_Owners.resize(kept);
+    m_Dead = 0;
   }
   std::vector<std::unique_ptr<Entry>> m_Entries;
+  std::vector<const void*> m_Owners;  // m_Entries[i]->owner, side by side for RemoveOwner
+  size_t m_Dead = 0;                  // entries not alive, not yet dropped
   SubscriptionId m_NextId = 0;
   int m_Depth = 0;
 };

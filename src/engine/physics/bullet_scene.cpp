@@ -161,6 +161,7 @@ void BulletScene::AddCollider(Collider& c) {
   slot->tag.collider = slot.get();
   c.m_Slot = slot.get();
   c.m_Physics = &m_Owner;
+  m_GameWorld = &c.GetWorld();
   m_Colliders.Add(std::move(slot));
 }
 
@@ -183,8 +184,10 @@ void BulletScene::AddBody(Rigidbody& b) {
   slot->tag.body = slot.get();
   b.m_Slot = slot.get();
   b.m_Physics = &m_Owner;
+  m_GameWorld = &b.GetWorld();
   m_Bodies.Add(std::move(slot));
-  InvalidateOwners(b.GetTransform());  // colliders below may now belong to it
+  // Colliders placed below it may now belong to it.
+  if (b.Object().CreationSerial() <= m_SyncedObjects) InvalidateOwners(b.GetTransform());
 }
 
 void BulletScene::RemoveBody(Rigidbody& body) {
@@ -207,7 +210,7 @@ void BulletScene::RemoveBody(Rigidbody& body) {
   }
   b->joints.clear();
   body.m_Slot = nullptr;
-  InvalidateOwners(body.GetTransform());
+  // Only its own colliders change hands (unplaced above, they look for a body at the next sync).
   m_Bodies.Remove(b);
 }
 

@@ -82,6 +82,7 @@ void BulletScene::Sync(bool applyMoves) {
     if (c && c->object) SyncStandalonePose(*c);
   for (auto& j : m_Joints.items)
     if (j) SyncJoint(*j);
+  if (m_GameWorld) m_SyncedObjects = m_GameWorld->ObjectsCreated();
 }
 
 void BulletScene::CheckBodyParams(BodySlot& b) {

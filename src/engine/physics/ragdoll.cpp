@@ -17,21 +17,25 @@ void Ragdoll::OnCreate() { CaptureAuthoredPose(); }
 void Ragdoll::CaptureAuthoredPose() {
   m_Bones.clear();
   m_Colliders.clear();
-  std::vector<Rigidbody*> bodies;
-  Object().GetComponentsInChildren(bodies, true);
-  for (Rigidbody* b : bodies) {
-    const Transform& t = b->GetTransform();
-    m_Bones.push_back({Ref<Rigidbody>(b), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
-  }
-  std::vector<Collider*> colliders;
-  Object().GetComponentsInChildren(colliders, true);
-  for (Collider* c : colliders) m_Colliders.push_back({Ref<Collider>(c), c->Enabled()});
   m_Joints.clear();
-  std::vector<CharacterJoint*> joints;
-  Object().GetComponentsInChildren(joints, true);
-  for (CharacterJoint* j : joints) m_Joints.emplace_back(j);
+  Capture(Object());
   m_Captured = true;
   UpdateDormancy();
+}
+
+// One walk for bones, colliders and joints, each list in hierarchy order (this object first).
+void Ragdoll::Capture(GameObject& obj) {
+  for (const auto& c : obj.Components()) {
+    if (auto* b = ComponentCast<Rigidbody>(c.get())) {
+      const Transform& t = b->GetTransform();
+      m_Bones.push_back({Ref<Rigidbody>(b), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+    } else if (auto* col = ComponentCast<Collider>(c.get())) {
+      m_Colliders.push_back({Ref<Collider>(col), col->Enabled()});
+    } else if (auto* j = ComponentCast<CharacterJoint>(c.get())) {
+      m_Joints.emplace_back(j);
+    }
+  }
+  for (Transform* child : obj.GetTransform().Children()) Capture(child->Object());
 }
 
 void Ragdoll::UpdateDormancy() {

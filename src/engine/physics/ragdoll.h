@@ -53,6 +53,7 @@ class Ragdoll : public Component {
   };
   // Kinematic bones and the joints between them leave the simulation while idle.
   void UpdateDormancy();
+  void Capture(GameObject& obj);
 
   std::vector<Bone> m_Bones;
   std::vector<ColliderState> m_Colliders;

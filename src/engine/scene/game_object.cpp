@@ -139,6 +139,17 @@ void GameObject::DestroyAllChildren() {
   for (Transform* child : m_Transform.Children()) m_World->Destroy(&child->Object());
 }
 
+void* detail::CastComponent(Component& c, const std::type_info& target, void* (*cast)(Component&)) {
+  char* base = reinterpret_cast<char*>(&c);
+  for (const TypeInfo::Cast& k : c.Type().casts)
+    if (k.target == &target) return k.ok ? base + k.offset : nullptr;
+  void* to = cast(c);
+  // Room for the classes a type is usually asked about, so a first question in play rarely allocates.
+  if (c.Type().casts.empty()) c.Type().casts.reserve(32);
+  c.Type().casts.push_back({&target, to ? static_cast<char*>(to) - base : 0, to != nullptr});
+  return to;
+}
+
 Transform& Component::GetTransform() const { return m_Object->GetTransform(); }
 World& Component::GetWorld() const { return m_Object->GetWorld(); }
 const HandleTable& Component::Handles() const { return m_Object->Handles(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +16,23 @@ namespace engine {
 
 class World;
 class HandleTable;
+
+namespace detail {
+// dynamic_cast of a component to `target`, learnt per component type: every component of one
+// type casts to a class by the same adjustment (or not at all), so only the first pays for the
+// cast and the rest compare a few pointers. `cast` performs the real cast on that first one.
+void* CastComponent(Component& c, const std::type_info& target, void* (*cast)(Component&));
+}  // namespace detail
+
+// The component as a T (a subclass or the class itself), or null.
+template <typename T>
+[[nodiscard]] T* ComponentCast(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    return static_cast<T*>(detail::CastComponent(*c, typeid(T), [](Component& x) -> void* { return dynamic_cast<T*>(&x); }));
+  }
+}
 
 class GameObject {
  public:
@@ -42,6 +60,8 @@ class GameObject {
   [[nodiscard]] HandleId Handle() const { return m_Handle; }
   [[nodiscard]] const HandleTable& Handles() const;
   [[nodiscard]] bool IsDestroyed() const { return m_PendingDestroy; }
+  // Creation order in its World (1 for the first object); see World::ObjectsCreated.
+  [[nodiscard]] uint64_t CreationSerial() const { return m_Serial; }
 
   template <typename T, typename... A>
   T* AddComponent(A&&... args) {
@@ -59,13 +79,13 @@ class GameObject {
   template <typename T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   // Depth-first, this object first. Inactive objects are skipped unless includeInactive.
   template <typename T>

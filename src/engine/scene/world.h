@@ -81,6 +81,9 @@ class World {
   void DontDestroyOnLoad(GameObject* obj);
   [[nodiscard]] std::vector<GameObject*> RootObjects() const;
   [[nodiscard]] size_t ObjectCount() const { return m_Objects.size() - m_NullObjects; }
+  // How many objects this World has created so far: an object whose CreationSerial is above a
+  // count taken earlier was made after that moment.
+  [[nodiscard]] uint64_t ObjectsCreated() const { return m_NextObjectSerial - 1; }
   [[nodiscard]] GameObject* Find(std::string_view name) const;
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
   template <typename T>

@@ -57,7 +57,7 @@ Self TweenControls<Self>::SetUpdate(bool unscaled) const {
 template <class Self>
 Self TweenControls<Self>::SetTarget(const void* target) const {
   if (Slot()) {
-    m_Engine->ColdAt(m_Index).target = target;
+    m_Engine->SetSlotTarget(m_Index, target);
   }
   return Me();
 }

@@ -88,6 +88,7 @@ void TweenEngine::ReleaseSlot(uint32_t index) {
   k.onComplete = nullptr;
   k.onKill = nullptr;
   k.sequence.reset();
+  if (k.target) --m_TargetCounts[TargetBucket(k.target)];
   k.target = nullptr;
   k.owner = kNoSlot;
   m_Free.push_back(index);
@@ -151,6 +152,7 @@ uint32_t TweenEngine::CreateSlot(float duration, TweenOptions& o, uint8_t flags)
             (o.onUpdate ? kHasOnUpdate : 0);
   c.state = o.paused ? TweenState::Paused : (c.delay > 0.0f ? TweenState::Delayed : TweenState::Playing);
   k.target = o.target;
+  if (k.target) ++m_TargetCounts[TargetBucket(k.target)];
   k.owner = kNoSlot;
   k.birth = m_Births++;
   k.onStart = std::move(o.onStart);
@@ -323,8 +325,20 @@ void TweenEngine::KillFromHandle(uint32_t index, uint32_t generation, bool compl
   --m_Busy;
 }
 
+void TweenEngine::SetSlotTarget(uint32_t index, const void* target) {
+  TweenCold& k = ColdAt(index);
+  if (k.target) --m_TargetCounts[TargetBucket(k.target)];
+  k.target = target;
+  if (k.target) ++m_TargetCounts[TargetBucket(k.target)];
+}
+
+size_t TweenEngine::TargetBucket(const void* target) {
+  const auto bits = reinterpret_cast<uintptr_t>(target) >> 4;
+  return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 54) & (kTargetBuckets - 1);
+}
+
 int TweenEngine::Kill(const void* target, bool complete) {
-  if (target == nullptr) return 0;
+  if (target == nullptr || m_TargetCounts[TargetBucket(target)] == 0) return 0;
   int killed = 0;
   ++m_Busy;
   // Tweens created by the OnComplete/OnKill callbacks of this call survive it.
@@ -349,7 +363,7 @@ void TweenEngine::KillAll(bool complete) {
 }
 
 bool TweenEngine::IsTweening(const void* target, bool playingOnly) const {
-  if (target == nullptr) return false;
+  if (target == nullptr || m_TargetCounts[TargetBucket(target)] == 0) return false;
   for (uint32_t index = 0; index < m_SlotCount; ++index) {
     if (!Alive(index) || ColdAt(index).target != target) continue;
     if (!playingOnly) return true;

@@ -22,6 +22,7 @@
 // * The engine knows nothing of the objects it animates: when an object dies, kill its tweens
 //   (Kill(target)) or have the setter check that the object is alive.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -144,6 +145,7 @@ class TweenEngine {
   [[nodiscard]] TweenState StateOf(uint32_t index, uint32_t generation) const;
   // Handle entry points that may run callbacks.
   void KillFromHandle(uint32_t index, uint32_t generation, bool complete);
+  void SetSlotTarget(uint32_t index, const void* target);
   // Swaps a callback; the old one may be running right now, so it is kept until Reclaim.
   void ReplaceCallback(std::function<void()>& slot, std::function<void()> fn);
 
@@ -158,6 +160,11 @@ class TweenEngine {
   int m_Busy = 0;                       // > 0 while Update or a Kill/Complete runs callbacks
   bool m_LiveDirty = false;             // m_Live holds dead or nested entries
   Ease m_DefaultEase = kDefaultEase;
+  // Slots holding each target, counted by a hash of the target: a Kill or a query by a target
+  // no slot holds (every object and component a sweep destroys) answers without a scan.
+  static constexpr size_t kTargetBuckets = 1024;
+  [[nodiscard]] static size_t TargetBucket(const void* target);
+  std::array<uint32_t, kTargetBuckets> m_TargetCounts{};
 };
 
 // Shorthand for float tweens (accepts an int end value).

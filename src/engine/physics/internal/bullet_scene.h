@@ -22,6 +22,7 @@
 #include "engine/scene/handle.h"
 
 namespace engine {
+class World;
 class CharacterJoint;
 class PhysicsWorld;
 class Rigidbody;
@@ -246,6 +247,10 @@ class BulletScene {
   bool m_MatrixChanged = false;
   uint64_t m_NextSerial = 1;
   bool m_InStep = false;
+  // The World of the components, and how many objects it had made at the last sync: a body on a
+  // newer object has no collider placed below it (one moved there since shows in its chain).
+  World* m_GameWorld = nullptr;
+  uint64_t m_SyncedObjects = 0;
 
   std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
   std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
