@@ -74,6 +74,8 @@ struct SceneRenderer::Frame {
   std::vector<Instance> shadows;
   std::vector<ParticleInstance> particles;
   std::vector<ParticleInstance> particlesAboveUi;
+  std::vector<MeshRenderer*> renderers;
+  std::vector<ParticleEmitter*> emitters;
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -85,7 +87,6 @@ bool SceneRenderer::Init() {
   ok = m_Sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) && ok;
   ok = m_Blob.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment) && ok;
   ok = m_Particle.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
-  glGenBuffers(1, &m_InstanceBuffer);
   glGenBuffers(1, &m_ParticleBuffer);
   glGenVertexArrays(1, &m_EmptyVao);
   for (int i = 0; i < 2 * kPrimitiveMeshCount; ++i) {
@@ -94,6 +95,7 @@ bool SceneRenderer::Init() {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
+    glGenBuffers(1, &g.instances);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
@@ -103,13 +105,15 @@ bool SceneRenderer::Init() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 8; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribDivisor(a, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    for (GLuint a = 0; a < 7; ++a) {
+      glEnableVertexAttribArray(2 + a);
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(a * 4 * sizeof(float)));
+      glVertexAttribDivisor(2 + a, 1);
     }
     g.indexCount = static_cast<int>(data.indices.size());
   }
-  m_Custom.Init();
+  m_Custom.Init(sizeof(Instance));
   glGenVertexArrays(1, &m_ParticleVao);
   glBindVertexArray(m_ParticleVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
@@ -127,13 +131,13 @@ void SceneRenderer::Release() {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    if (g.instances) glDeleteBuffers(1, &g.instances);
     g = {};
   }
-  if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
   if (m_ParticleBuffer) glDeleteBuffers(1, &m_ParticleBuffer);
   if (m_ParticleVao) glDeleteVertexArrays(1, &m_ParticleVao);
   if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
-  m_InstanceBuffer = m_ParticleBuffer = m_ParticleVao = m_EmptyVao = 0;
+  m_ParticleBuffer = m_ParticleVao = m_EmptyVao = 0;
   m_Custom.Release();
   m_Mesh.Release();
   m_Fill.Release();
@@ -167,7 +171,8 @@ PrimitiveMesh SceneRenderer::MeshId(const std::string& name) {
 }
 
 void SceneRenderer::Collect(World& world, Frame& f) {
-  std::vector<MeshRenderer*> renderers;
+  std::vector<MeshRenderer*>& renderers = f.renderers;
+  renderers.clear();
   world.FindObjectsOfType<MeshRenderer>(renderers);
   for (MeshRenderer* r : renderers) {
     if (!r->Enabled() || r->Color.a <= 0.0f) continue;
@@ -231,7 +236,8 @@ void SceneRenderer::CollectShadows(Frame& f) {
 }
 
 void SceneRenderer::CollectParticles(World& world, Frame& f) {
-  std::vector<ParticleEmitter*> emitters;
+  std::vector<ParticleEmitter*>& emitters = f.emitters;
+  emitters.clear();
   world.FindObjectsOfType<ParticleEmitter>(emitters);
   for (ParticleEmitter* e : emitters) {
     if (!e->Enabled()) continue;
@@ -247,24 +253,19 @@ void SceneRenderer::CollectParticles(World& world, Frame& f) {
   m_Stats.particles = static_cast<int>(f.particles.size() + f.particlesAboveUi.size());
 }
 
-void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset) {
+void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, const Instance* instances, int count) {
   const GpuMesh& g = m_Meshes[static_cast<size_t>(mesh) + (coarse ? kPrimitiveMeshCount : 0)];
   glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  const auto stride = static_cast<GLsizei>(sizeof(Instance));
-  for (GLuint a = 0; a < 7; ++a)
-    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(byteOffset + a * 4 * sizeof(float)));
+  // A fresh store each time (the driver may still be drawing from the last one): no stall.
+  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
   glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
   ++m_Stats.drawCalls;
   m_Stats.triangles += g.indexCount / 3 * count;
 }
 
-void SceneRenderer::DrawCustom(const Mesh& mesh, size_t byteOffset) {
-  const int indexCount = m_Custom.Upload(mesh);
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  const auto stride = static_cast<GLsizei>(sizeof(Instance));
-  for (GLuint a = 0; a < 7; ++a)
-    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(byteOffset + a * 4 * sizeof(float)));
+void SceneRenderer::DrawCustom(const Mesh& mesh, const Instance& instance) {
+  const int indexCount = m_Custom.Upload(mesh, &instance, sizeof instance);
   glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
   ++m_Stats.drawCalls;
   m_Stats.triangles += indexCount / 3;
@@ -285,17 +286,11 @@ void SceneRenderer::SetSceneUniforms(const ShaderProgram& program, const Frame& 
   glUniform1f(program.Uniform("uTime"), f.seconds);
 }
 
-void SceneRenderer::UploadInstances(const std::vector<Instance>& instances) {
-  glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
-}
-
 // Draws `items` in order, one instanced call per run of the same mesh and program.
 void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull) {
-  std::vector<Instance> all;
-  all.reserve(items.size());
+  std::vector<Instance>& all = m_RunScratch;
+  all.clear();
   for (const DrawItem& d : items) all.push_back(d.instance);
-  UploadInstances(all);
   const ShaderProgram* bound = nullptr;
   size_t i = 0;
   while (i < items.size()) {
@@ -314,9 +309,9 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
     if (flat || !cull) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     if (items[i].custom) {
-      DrawCustom(*items[i].custom, i * sizeof(Instance));
+      DrawCustom(*items[i].custom, all[i]);
     } else {
-      DrawInstances(items[i].mesh, items[i].coarse, static_cast<int>(j - i), i * sizeof(Instance));
+      DrawInstances(items[i].mesh, items[i].coarse, all.data() + i, static_cast<int>(j - i));
     }
     i = j;
   }
@@ -361,7 +356,6 @@ void SceneRenderer::DrawSky(Frame& f) {
 
 void SceneRenderer::DrawShadows(Frame& f) {
   if (f.shadows.empty() || !m_Blob.Valid()) return;
-  UploadInstances(f.shadows);
   glUseProgram(m_Blob.Id());
   glUniformMatrix4fv(m_Blob.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
   glEnable(GL_DEPTH_TEST);
@@ -372,7 +366,7 @@ void SceneRenderer::DrawShadows(Frame& f) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);
-  DrawInstances(PrimitiveMesh::Plane, false, static_cast<int>(f.shadows.size()), 0);
+  DrawInstances(PrimitiveMesh::Plane, false, f.shadows.data(), static_cast<int>(f.shadows.size()));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

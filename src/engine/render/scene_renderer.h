@@ -97,8 +97,10 @@ class SceneRenderer {
     Instance instance;
     const Mesh* custom = nullptr;  // a MeshFilter's mesh drawn instead of `mesh`
   };
+  // A mesh with its own instance buffer: the vertex array's layout is set once, at Init, and a
+  // draw only refills the buffer.
   struct GpuMesh {
-    unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
     int indexCount = 0;
   };
   struct ParticleInstance {
@@ -115,15 +117,14 @@ class SceneRenderer {
   void DrawOverlay(Frame& f);
   void CollectShadows(Frame& f);
   void CollectParticles(World& world, Frame& f);
-  void DrawInstances(PrimitiveMesh mesh, bool coarse, int count, size_t byteOffset);
-  void DrawCustom(const Mesh& mesh, size_t byteOffset);
+  void DrawInstances(PrimitiveMesh mesh, bool coarse, const Instance* instances, int count);
+  void DrawCustom(const Mesh& mesh, const Instance& instance);
   void DrawOpaque(Frame& f);
   void DrawSky(Frame& f);
   void DrawShadows(Frame& f);
   void DrawTransparent(Frame& f);
   void DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest);
   void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
-  void UploadInstances(const std::vector<Instance>& instances);
   void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);
   ShadingModel ResolveMaterial(World& world, const MeshRenderer& r, Instance& inst);
   [[nodiscard]] PrimitiveMesh MeshId(const std::string& name);
@@ -134,7 +135,6 @@ class SceneRenderer {
   ShaderProgram m_Blob;
   ShaderProgram m_Particle;
   std::array<GpuMesh, 2 * kPrimitiveMeshCount> m_Meshes{};  // fine, then coarse
-  unsigned m_InstanceBuffer = 0;
   unsigned m_ParticleBuffer = 0;
   unsigned m_ParticleVao = 0;
   unsigned m_EmptyVao = 0;
@@ -142,6 +142,7 @@ class SceneRenderer {
   SceneStats m_Stats;
   DynamicMeshBuffer m_Custom;
   std::unique_ptr<Frame> m_Frame;  // the last Render's, kept for RenderOverlay
+  std::vector<Instance> m_RunScratch;  // one pass's instances, in draw order
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/shader_program.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ ShaderProgram::~ShaderProgram() { Release(); }
 void ShaderProgram::Release() {
   if (m_Program != 0) glDeleteProgram(m_Program);
   m_Program = 0;
+  m_Uniforms.clear();
 }
 
 bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, std::string_view defines) {
@@ -64,9 +66,32 @@ bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, st
     return false;
   }
   m_Program = p;
+  ReadUniforms();
   return true;
 }
 
-int ShaderProgram::Uniform(const char* name) const { return m_Program != 0 ? glGetUniformLocation(m_Program, name) : -1; }
+void ShaderProgram::ReadUniforms() {
+  GLint count = 0, longest = 0;
+  glGetProgramiv(m_Program, GL_ACTIVE_UNIFORMS, &count);
+  glGetProgramiv(m_Program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+  std::vector<char> name(static_cast<size_t>(std::max(longest, 1)) + 1, '\0');
+  for (GLint i = 0; i < count; ++i) {
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(m_Program, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type, name.data());
+    std::string n(name.data(), static_cast<size_t>(length));
+    const GLint location = glGetUniformLocation(m_Program, n.c_str());
+    if (location < 0) continue;  // a member of a uniform block
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) m_Uniforms.emplace_back(n.substr(0, n.size() - 3), location);
+    m_Uniforms.emplace_back(std::move(n), location);
+  }
+}
+
+int ShaderProgram::Uniform(std::string_view name) const {
+  for (const auto& [n, location] : m_Uniforms)
+    if (n == name) return location;
+  return -1;
+}
 
 }  // namespace engine

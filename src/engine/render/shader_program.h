@@ -4,6 +4,8 @@
 // drawing with it does nothing.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -21,12 +23,16 @@ class ShaderProgram {
 
   [[nodiscard]] unsigned Id() const { return m_Program; }
   [[nodiscard]] bool Valid() const { return m_Program != 0; }
-  // -1 when the uniform is absent (or optimised away).
-  [[nodiscard]] int Uniform(const char* name) const;
+  // -1 when the uniform is absent (or optimised away). The locations are read from the driver
+  // once, when the program is linked: this only looks them up.
+  [[nodiscard]] int Uniform(std::string_view name) const;
 
  private:
+  void ReadUniforms();
+
   unsigned m_Program = 0;
   std::string m_Name;
+  std::vector<std::pair<std::string, int>> m_Uniforms;  // active uniforms (arrays also by their bare name)
 };
 
 }  // namespace engine
