@@ -15,6 +15,7 @@ target_link_libraries(engine_sdl
   PUBLIC engine_core SDL2::SDL2
   PRIVATE PkgConfig::GLES PkgConfig::STB PkgConfig::IMGUI pp_imgui_backends)
 pp_warnings(engine_sdl)
+pp_precompile(engine_sdl)
 
 # Sound is synthesised in code and mixed on SDL's own audio device, so SDL_mixer is not used.
 

@@ -1,6 +1,6 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs.
 # As root it installs what is missing with apt; otherwise it prints the one apt line and stops.
-PP_PACKAGES_BUILD="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libglm-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libfmt-dev fonts-dejavu-core"
+PP_PACKAGES_BUILD="cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libglm-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libfmt-dev fonts-dejavu-core"
 PP_PACKAGES_DISPLAY="xvfb xauth libgl1-mesa-dri mesa-utils"
 PP_PACKAGES_CHECK="clang libclang-rt-14-dev python3"
 # The browser build: Debian's emscripten (with the Node modules its JS passes need), the tools to

@@ -10,6 +10,9 @@ pp_install $PP_PACKAGES_BUILD $PP_PACKAGES_DISPLAY $PP_PACKAGES_CHECK $PP_PACKAG
 jobs=$(nproc)
 status=0
 summary=()
+# The build compiles through ccache (see CMakeLists.txt): its cache lives in the user's cache folder
+# (~/.cache/ccache), so a second run recompiles only what changed.
+ccache_before=$(ccache --print-stats 2>/dev/null | awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" {h += $2} $1 == "cache_miss" {m += $2} END {print h + 0, m + 0}')
 
 run_suite() {  # preset
   local preset=$1
@@ -48,6 +51,12 @@ if bash scripts/gallery.sh --short build/dev/gallery; then summary+=("gallery (s
 
 echo "== browser build in Chromium"
 if bash scripts/web_test.sh build/dev; then summary+=("browser: passed"); else summary+=("browser: FAILED"); status=1; fi
+
+if command -v ccache >/dev/null; then
+  read -r h0 m0 <<<"$ccache_before"
+  read -r h1 m1 < <(ccache --print-stats | awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" {h += $2} $1 == "cache_miss" {m += $2} END {print h + 0, m + 0}')
+  summary+=("ccache: $((h1 - h0)) compiles from the cache, $((m1 - m0)) compiled")
+fi
 
 echo
 echo "== summary"
