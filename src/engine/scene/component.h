@@ -79,6 +79,7 @@ class Component {
   [[nodiscard]] HandleId Handle() const { return m_Handle; }
   [[nodiscard]] const HandleTable& Handles() const;
   [[nodiscard]] const TypeInfo& Type() const { return *m_Type; }
+  [[nodiscard]] uint32_t TypeIndex() const { return m_TypeIndex; }  // Type().id
 
   [[nodiscard]] bool Enabled() const { return m_Enabled; }
   void SetEnabled(bool enabled);
@@ -115,6 +116,7 @@ class Component {
   bool m_StartQueued = false;  // waiting in the World's start queue
   bool m_Swept = false;        // being freed by the sweep now
   uint8_t m_Hooks = kAllFrameHooks;
+  uint32_t m_TypeIndex = 0;
   uint64_t m_Serial = 0;  // creation order in the World
   // Slots in the World's hook lists (FixedStep, Update, LateUpdate, ApplicationPause), for the
   // types that have them.

@@ -42,6 +42,7 @@ void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
 
 // The whole subtree's flags change before any hook runs, so hooks see a consistent hierarchy.
 void GameObject::SetActiveFlags(bool nowActive) {
+  if (m_ActiveInHierarchy != nowActive) m_World->StructureChanged();
   m_ActiveInHierarchy = nowActive;
   if (nowActive)
     for (const auto& c : m_Components) m_World->QueueStart(*c);
@@ -114,6 +115,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type
   Component* raw = c.get();
   raw->m_Object = this;
   raw->m_Type = &type;
+  raw->m_TypeIndex = type.id;
   raw->m_Hooks = frameHooks;
   raw->m_Handle = m_World->MutableHandles().Allocate(raw);
   m_Components.push_back(std::move(c));
@@ -139,14 +141,14 @@ void GameObject::DestroyAllChildren() {
   for (Transform* child : m_Transform.Children()) m_World->Destroy(&child->Object());
 }
 
-void* detail::CastComponent(Component& c, const std::type_info& target, void* (*cast)(Component&)) {
-  char* base = reinterpret_cast<char*>(&c);
-  for (const TypeInfo::Cast& k : c.Type().casts)
-    if (k.target == &target) return k.ok ? base + k.offset : nullptr;
+void* detail::LearnCast(Component& c, CastTable& table, void* (*cast)(Component&)) {
+  const uint32_t id = c.TypeIndex();
+  if (id >= table.offsets.size()) {
+    // Doubling room, so later component types rarely grow the table.
+    table.offsets.resize(std::max<size_t>({id + 1, table.offsets.size() * 2, 64}), CastTable::kUnknown);
+  }
   void* to = cast(c);
-  // Room for the classes a type is usually asked about, so a first question in play rarely allocates.
-  if (c.Type().casts.empty()) c.Type().casts.reserve(32);
-  c.Type().casts.push_back({&target, to ? static_cast<char*>(to) - base : 0, to != nullptr});
+  table.offsets[id] = to ? static_cast<int32_t>(static_cast<char*>(to) - reinterpret_cast<char*>(&c)) : CastTable::kNone;
   return to;
 }
 

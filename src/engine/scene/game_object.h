@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <climits>
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -18,10 +20,16 @@ class World;
 class HandleTable;
 
 namespace detail {
-// dynamic_cast of a component to `target`, learnt per component type: every component of one
-// type casts to a class by the same adjustment (or not at all), so only the first pays for the
-// cast and the rest compare a few pointers. `cast` performs the real cast on that first one.
-void* CastComponent(Component& c, const std::type_info& target, void* (*cast)(Component&));
+// What dynamic_cast to one class gives for each component type (by TypeInfo::id): every
+// component of a type casts to the class by the same adjustment, or not at all, so only the first
+// component of each type pays for the cast; the rest read one entry.
+struct CastTable {
+  static constexpr int32_t kUnknown = INT32_MIN;
+  static constexpr int32_t kNone = INT32_MIN + 1;
+  std::vector<int32_t> offsets;  // from the Component base to the class's subobject
+};
+// Learns (and returns) the cast of `c` with `cast`, the real dynamic_cast.
+void* LearnCast(Component& c, CastTable& table, void* (*cast)(Component&));
 }  // namespace detail
 
 // The component as a T (a subclass or the class itself), or null.
@@ -30,7 +38,14 @@ template <typename T>
   if constexpr (std::is_same_v<T, Component>) {
     return c;
   } else {
-    return static_cast<T*>(detail::CastComponent(*c, typeid(T), [](Component& x) -> void* { return dynamic_cast<T*>(&x); }));
+    static detail::CastTable table;  // one per class asked about
+    const uint32_t id = c->TypeIndex();
+    if (id < table.offsets.size()) {
+      const int32_t offset = table.offsets[id];
+      if (offset == detail::CastTable::kNone) return nullptr;
+      if (offset != detail::CastTable::kUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+    return static_cast<T*>(detail::LearnCast(*c, table, [](Component& x) -> void* { return dynamic_cast<T*>(&x); }));
   }
 }
 

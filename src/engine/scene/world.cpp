@@ -30,6 +30,14 @@ World::World(engine::Services& services)
   m_ChildScratch.reserve(256);
 }
 
+World::FoundCache& World::FoundCacheFor(const std::type_info& type) const {
+  for (FoundCache& c : m_Found)
+    if (*c.type == type) return c;
+  // Room for the classes asked about in play, so a new question rarely moves the others.
+  if (m_Found.empty()) m_Found.reserve(16);
+  return m_Found.emplace_back(FoundCache{&type, 0, {}});
+}
+
 World::~World() {
   // Tear down like a scene unload so components see OnDisable/OnDestroy.
   for (auto& o : m_Objects)
@@ -54,6 +62,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::Register(Component& c) {
   c.m_Serial = m_NextComponentSerial++;
+  ++m_Structure;
   for (int k = 0; k < kFrameHookKinds; ++k) {
     if (!(c.m_Hooks & (1u << k))) continue;
     HookList& list = m_HookLists[k];
@@ -360,6 +369,7 @@ void World::SweepDestroyed() {
       std::erase_if(o->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_Swept; });
       o->m_HasDoomedComponent = false;
     }
+    if (!m_DoomedComponents.empty()) ++m_Structure;
     for (GameObject* o : m_Doomed) {
       m_Objects[o->m_Index].reset();
       ++m_NullObjects;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -93,11 +94,24 @@ class World {
         if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
+  // Appends the T components of every active object, in creation order. The answer is kept
+  // until a component is added or removed or an object's activity changes, so asking every frame
+  // (the renderer, the built-in player) costs a copy while the scene stands still.
   template <typename T>
   void FindObjectsOfType(std::vector<T*>& out) const {
-    for (const auto& o : m_Objects)
-      if (o && o->ActiveInHierarchy()) o->GetComponents<T>(out);
+    FoundCache& cache = FoundCacheFor(typeid(T));
+    if (cache.structure != m_Structure) {
+      cache.items.clear();
+      for (const auto& o : m_Objects)
+        if (o && o->ActiveInHierarchy())
+          for (const auto& c : o->Components())
+            if (T* t = ComponentCast<T>(c.get())) cache.items.push_back(t);
+      cache.structure = m_Structure;
+    }
+    for (void* item : cache.items) out.push_back(static_cast<T*>(item));
   }
+  // Counts changes to what FindObjectsOfType finds (see there).
+  void StructureChanged() { ++m_Structure; }
 
   // Scenes by name. A registered builder wins; otherwise "scenes/<name>" from the resource store.
   void RegisterScene(std::string name, std::function<void(World&)> build);
@@ -154,7 +168,17 @@ class World {
     if (phaseObserver) phaseObserver(p);
   }
 
+  // FindObjectsOfType's kept answers, one per class asked about (a handful: a linear search).
+  struct FoundCache {
+    const std::type_info* type = nullptr;
+    uint64_t structure = 0;
+    std::vector<void*> items;  // the T* of the class, stored untyped
+  };
+  FoundCache& FoundCacheFor(const std::type_info& type) const;
+
   engine::Services& m_Services;
+  uint64_t m_Structure = 1;  // see FindObjectsOfType; a new cache (0) is stale
+  mutable std::vector<FoundCache> m_Found;
   InvocationQueue m_Invocations;
   RoutineScheduler m_Routines;
   std::unique_ptr<TweenEngine> m_Tweens;

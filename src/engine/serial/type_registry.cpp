@@ -3,12 +3,25 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 #include <limits>
 
 #include "engine/core/euler.h"
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+// A type's id names its C++ type in the whole process, whichever registry holds it:
+// ComponentCast keeps one table per asked class for the components of every registry. Like
+// typeid, it is a property of the program, not state of a World; types are few, so ids are small.
+uint32_t TypeIdOf(const std::type_index& type) {
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, uint32_t> ids;
+  const std::scoped_lock guard(lock);
+  return ids.try_emplace(type, static_cast<uint32_t>(ids.size())).first->second;
+}
+}  // namespace
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (const TypeInfo* t = this; t; t = t->base)
@@ -37,6 +50,7 @@ TypeInfo& TypeRegistry::ForType(const std::type_info& type) {
   auto info = std::make_unique<TypeInfo>();
   info->type = idx;
   info->name = type.name();
+  info->id = TypeIdOf(idx);
   m_Types.push_back(std::move(info));
   return *m_Types.back();
 }

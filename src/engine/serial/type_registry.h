@@ -67,13 +67,7 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   bool registered = false;  // added by a registration list (else only known as a C++ type)
   uint8_t frameHooks = kAllFrameHooks;  // FrameHook bits of the registered class
-  // Casts of this type's components to other classes (see ComponentCast), learnt as asked.
-  struct Cast {
-    const std::type_info* target;
-    std::ptrdiff_t offset;  // from the Component base to the target's subobject
-    bool ok;
-  };
-  mutable std::vector<Cast> casts;
+  uint32_t id = 0;  // small and unique per C++ type in the process (ComponentCast's tables are indexed by it)
 
   [[nodiscard]] const FieldInfo* FindField(std::string_view n) const;
   [[nodiscard]] const MethodInfo* FindMethod(std::string_view n) const;

@@ -147,7 +147,7 @@ TEST(GameObject, ComponentDestroyedByADyingOneIsSweptProperly) {
     }
   };
   std::vector<std::string> log;
-  engine::World w;
+  testutil::TestWorld w;
   auto* doomed = w.CreateObject("doomed");
   auto* keeper = w.CreateObject("keeper");
   auto* killer = doomed->AddComponent<Log>();
@@ -167,6 +167,42 @@ TEST(GameObject, ComponentDestroyedByADyingOneIsSweptProperly) {
   ASSERT_EQ(keeper->Components().size(), 1u);
   w.Step(0.016f);
   EXPECT_EQ(stays->updates, 3);
+}
+
+// The answer is kept between questions: every change that alters it must show at once.
+TEST(World, FindObjectsOfTypeSeesEveryChangeToTheScene) {
+  testutil::TestWorld w;
+  auto* a = w.CreateObject("a");
+  auto* b = w.CreateObject("b");
+  auto* parent = w.CreateObject("parent");
+  a->AddComponent<Tagged>()->value = 1;
+  b->AddComponent<Tagged>()->value = 2;
+  const auto values = [&w] {
+    std::vector<Tagged*> found;
+    w.FindObjectsOfType<Tagged>(found);
+    std::vector<int> v;
+    for (Tagged* t : found) v.push_back(t->value);
+    return v;
+  };
+  EXPECT_EQ(values(), (std::vector<int>{1, 2}));
+  b->SetActive(false);
+  EXPECT_EQ(values(), (std::vector<int>{1}));
+  b->SetActive(true);
+  parent->SetActive(false);
+  a->GetTransform().SetParent(&parent->GetTransform(), false);
+  EXPECT_EQ(values(), (std::vector<int>{2})) << "moved under an inactive parent";
+  parent->SetActive(true);
+  a->AddComponent<Tagged>()->value = 3;
+  EXPECT_EQ(values(), (std::vector<int>{1, 3, 2}));
+  w.Destroy(a->GetComponent<Tagged>());
+  w.Destroy(b);
+  EXPECT_EQ(values(), (std::vector<int>{1, 3, 2})) << "marked ones stay until the sweep";
+  w.Step(0.016f);
+  EXPECT_EQ(values(), (std::vector<int>{3}));
+  testutil::TestWorld other;  // another World asks the same question of its own scene
+  std::vector<Tagged*> none;
+  other.FindObjectsOfType<Tagged>(none);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
