@@ -131,11 +131,8 @@ void PlayerController::SetMarkerColor(const glm::vec4& color) {
 // after her death.
 void PlayerController::SetMarkerShown(bool shown) {
   m_MarkerShown = shown;
-  engine::GameObject* marker = m_TargetObject.Get();
-  if (!marker) return;
-  std::vector<engine::MeshRenderer*> rs;
-  marker->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
-  for (auto* r : rs) r->SetEnabled(shown);
+  if (engine::GameObject* marker = m_TargetObject.Get())
+    marker->ForEachComponentInChildren<engine::MeshRenderer>([shown](engine::MeshRenderer& r) { r.SetEnabled(shown); }, true);
 }
 
 void PlayerController::SetTargetPossiblity(bool isPossible, NPCController* possibleTarget) {

@@ -1,8 +1,13 @@
 #include "gameplay/player_controller.h"
 
+#include <vector>
+
 #include "engine/anim/animator.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
+#include "engine/serial/object_template.h"
+#include "engine/serial/resource_store.h"
 #include "engine/serial/type_registry.h"
 #include "game/game_manager.h"
 #include "gameplay/npc_controller.h"
@@ -36,7 +41,7 @@ void PlayerController::OnStart() {
     if (engine::GameObject* d = dot.Get()) d->GetComponentsInChildren<engine::MeshRenderer>(rs, true);
   m_DotRenderers.assign(rs.begin(), rs.end());
   m_BillTemplate = GetWorld().Resources().LoadTemplate(m_MoneyStackObj);
-  m_BillPool.Fill(GetWorld(), m_BillTemplate, kSpareBills, MoneyStack());
+  m_BillPool.Fill(GetWorld(), m_BillTemplate, PayoutBills(), MoneyStack());
 }
 
 engine::GameObject* PlayerController::LastChild() const { return m_LastChild.Get(); }

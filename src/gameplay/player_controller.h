@@ -106,6 +106,9 @@ class PlayerController : public engine::Component {
   void SetDamping();
   void FallFunc();
   void Die();
+  // How many bills a payout of the current level may stack (see StartStackMoney): the spares
+  // made while the level loads.
+  [[nodiscard]] int PayoutBills() const;
   void TurnToRagdoll();
 
   [[nodiscard]] engine::Animator* GetAnimator() const;
@@ -147,6 +150,7 @@ class PlayerController : public engine::Component {
   std::vector<engine::Ref<engine::MeshRenderer>> m_DotRenderers;
   // The payout's bills: made while a level loads, as many as the most a payout has used so far.
   static constexpr int kSpareBills = 24;
+  static constexpr int kMostSpareBills = 160;
   std::shared_ptr<const engine::ObjectTemplate> m_BillTemplate;
   engine::TemplatePool m_BillPool;
   int m_MostBills = 0;

@@ -13,10 +13,23 @@
 #include "engine/services/audio.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_engine.h"
+#include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/text_target.h"
 #include "shared/constants.h"
 #include "ui/gui_manager.h"
+
+// One bill per 20 of the level's money (StartStackMoney), which comes from the carriers' wallets
+// at 10 a unit: room for all of it, a few more, and never fewer than the most a payout has used.
+int PlayerController::PayoutBills() const {
+  std::vector<NPCManager*> wallets;
+  GetWorld().FindObjectsOfType<NPCManager>(wallets);
+  float money = 0.0f;
+  for (const NPCManager* w : wallets)
+    if (!w->Object().IsDestroyed() && std::isfinite(w->m_TotalMoney)) money += std::max(w->m_TotalMoney, 0.0f) * 10.0f;
+  const int bound = static_cast<int>(std::min(money / 20.0f, static_cast<float>(kMostSpareBills))) + 4;
+  return std::max({kSpareBills, bound, m_MostBills + 4});
+}
 
 void PlayerController::SetMoneyText(int value) { SetObjectText(m_MoneyText.Get(), std::to_string(value)); }
 
@@ -60,13 +73,10 @@ float SignAlpha(engine::GameObject& sign) {
   if (auto* r = sign.GetComponentInChildren<engine::MeshRenderer>(true)) return r->Color.a;
   return 0.0f;
 }
-// Walks the sign's hierarchy in place: the tween sets it every frame and must not allocate.
+// The tween sets it every frame: a walk in place, no list.
 void SetSignAlpha(engine::GameObject& sign, float a) {
-  for (const auto& c : sign.Components()) {
-    if (auto* t = dynamic_cast<engine::TextMesh*>(c.get())) t->Color.a = a;
-    if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get())) r->Color.a = a;
-  }
-  for (engine::Transform* child : sign.GetTransform().Children()) SetSignAlpha(child->Object(), a);
+  sign.ForEachComponentInChildren<engine::TextMesh>([a](engine::TextMesh& t) { t.Color.a = a; }, true);
+  sign.ForEachComponentInChildren<engine::MeshRenderer>([a](engine::MeshRenderer& r) { r.Color.a = a; }, true);
 }
 engine::Tween FadeSign(engine::GameObject& sign, float alpha, float duration) {
   engine::Ref<engine::GameObject> ref = &sign;

@@ -41,7 +41,7 @@ void PlayerController::ResetPosAndChild() {
   m_FinishDone = false;
   m_Dead = false;
   // The bills of this level's payout are made now, while it loads, not in play.
-  m_BillPool.Fill(GetWorld(), m_BillTemplate, std::max(kSpareBills, m_MostBills + 4), MoneyStack());
+  m_BillPool.Fill(GetWorld(), m_BillTemplate, PayoutBills(), MoneyStack());
   if (auto tpl = GetWorld().Resources().LoadTemplate(m_InitialCarrier)) tpl->Instantiate(GetWorld(), &GetTransform());
   m_IsThrown = false;
   HideTrajectory();

@@ -42,7 +42,10 @@ void PlayPanel::FillDollarSigns() {
   m_SignsUsed = 0;
   auto sign = m_Signs.Template() ? m_Signs.Template() : GetWorld().Resources().LoadTemplate(DollarUISign);
   engine::RectTransform* container = DollarContainer.Get();
-  m_Signs.Fill(GetWorld(), std::move(sign), std::max(kSpareSigns, m_MostSigns + 4), container ? &container->GetTransform() : nullptr);
+  // A sign flies for each bill of the payout and for what is left over.
+  const PlayerController* player = PlayerController::Instance();
+  const int wanted = std::max({kSpareSigns, m_MostSigns + 4, player ? player->PayoutBills() + 4 : 0});
+  m_Signs.Fill(GetWorld(), std::move(sign), wanted, container ? &container->GetTransform() : nullptr);
 }
 
 void PlayPanel::UpdatePanel() {

@@ -117,6 +117,15 @@ class GameObject {
     GetComponents<T>(out);
     for (Transform* child : m_Transform.Children()) child->Object().GetComponentsInChildren<T>(out, includeInactive);
   }
+  // Calls fn(T&) on each component GetComponentsInChildren would list, in the same order, walking
+  // in place: no list is built, so play frames may use it. fn must not change the hierarchy.
+  template <typename T, typename F>
+  void ForEachComponentInChildren(const F& fn, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (const auto& c : m_Components)
+      if (T* t = ComponentCast<T>(c.get())) fn(*t);
+    for (Transform* child : m_Transform.Children()) child->Object().ForEachComponentInChildren<T>(fn, includeInactive);
+  }
   template <typename T>
   [[nodiscard]] T* GetComponentInParent() const {
     for (const Transform* t = &m_Transform; t; t = t->Parent())
