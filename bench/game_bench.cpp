@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "bench_assets.h"
 #include "headless_world.h"
 #include <stdlib.h>
 #include <unistd.h>
@@ -48,18 +49,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path AssetsDir() {
-  if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    // <build>/bench/game_bench -> <build>/assets
-    const auto candidate = std::filesystem::path(exe).parent_path().parent_path() / "assets";
-    if (std::filesystem::exists(candidate / "scenes" / "Game.json")) return candidate;
-  }
-  return "assets";
-}
+using bench::AssetsDir;
 
 // An assets folder that is the real one but for the level catalogue: one generated level.
 class GeneratedAssets {

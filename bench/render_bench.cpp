@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "auto_player.h"
+#include "bench_assets.h"
 #include "engine/core/random.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl_renderer.h"
@@ -33,17 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path AssetsDir() {
-  if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    const auto candidate = std::filesystem::path(exe).parent_path().parent_path() / "assets";
-    if (std::filesystem::exists(candidate / "scenes" / "Game.json")) return candidate;
-  }
-  return "assets";
-}
+using bench::AssetsDir;
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
