@@ -110,8 +110,6 @@ class World {
     }
     for (void* item : cache.items) out.push_back(static_cast<T*>(item));
   }
-  // Counts changes to what FindObjectsOfType finds (see there).
-  void StructureChanged() { ++m_Structure; }
 
   // Scenes by name. A registered builder wins; otherwise "scenes/<name>" from the resource store.
   void RegisterScene(std::string name, std::function<void(World&)> build);
@@ -153,6 +151,8 @@ class World {
     size_t nulls = 0;
   };
   void Register(Component& c);
+  // Counts changes to what FindObjectsOfType finds (see there).
+  void StructureChanged() { ++m_Structure; }
   // Called whenever a component may have become created, enabled and active: it starts in the
   // next start pass (or in this one, if the pass has not reached it yet).
   void QueueStart(Component& c);
