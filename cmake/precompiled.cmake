@@ -20,6 +20,11 @@ function(pp_precompile target)
   endif()
   cmake_parse_arguments(PCH "" "" "EXTRA" ${ARGN})
   target_precompile_headers(${target} PRIVATE ${PP_PCH_HEADERS} ${PCH_EXTRA})
+  # clang stamps a precompiled header with its build time, which ccache would see as a new input
+  # on every build.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # Test code is compiled for a quick build: light optimisation (outside Debug) and line tables only
