@@ -23,6 +23,7 @@
 
 #include "analytics/analytics.h"
 #include "auto_player.h"
+#include "bench_assets.h"
 #include "engine/core/random.h"
 #include "engine/serial/resource_store.h"
 #include "engine/services/prefs_store.h"
@@ -49,17 +50,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path AssetsDir() {
-  if (const char* env = std::getenv("PP_ASSETS_DIR"); env && *env) return env;
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    const auto candidate = std::filesystem::path(exe).parent_path().parent_path() / "assets";
-    if (std::filesystem::exists(candidate / "scenes" / "Game.json")) return candidate;
-  }
-  return "assets";
-}
+using bench::AssetsDir;
 
 class TempFolder {
  public:
