@@ -328,12 +328,40 @@ void LevelChange(benchmark::State& state, int carriers) {
   state.counters["us_per_carrier"] = Percentile(changes, 0.5) * 1e6 / carriers;
 }
 
-void BM_LevelChange20Carriers(benchmark::State& state) { LevelChange(state, 20); }
-BENCHMARK(BM_LevelChange20Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-void BM_LevelChange200Carriers(benchmark::State& state) { LevelChange(state, 200); }
-BENCHMARK(BM_LevelChange200Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-void BM_LevelChange500Carriers(benchmark::State& state) { LevelChange(state, 500); }
-BENCHMARK(BM_LevelChange500Carriers)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+// Sizes up to the loader's limit (Level::kMaxCarriers): the cost per carrier stays flat when the
+// change is linear.
+void BM_LevelChange(benchmark::State& state) { LevelChange(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_LevelChange)->Arg(20)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Start-up with a level as large as the loader allows, then the quit: the game is built and its
+// level loaded (load_ms), it plays a second, and the World with everything in it is destroyed
+// (quit_ms), as the program does at exit.
+void BM_LoadAndQuit(benchmark::State& state) {
+  const int carriers = static_cast<int>(state.range(0));
+  GeneratedAssets assets(CarrierLevel(carriers, 5, 3.0f));
+  std::vector<double> loads, quits;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto g = std::make_unique<HeadlessGame>(assets.Root());
+    if (!g->Loaded()) {
+      state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
+      return;
+    }
+    double load = std::chrono::duration<double>(Clock::now() - start).count();
+    load += g->Frame();  // the level's components start in the first frame
+    for (int n = 0; n < 60; ++n) g->Frame();
+    const auto quit = Clock::now();
+    g.reset();
+    const double quitting = std::chrono::duration<double>(Clock::now() - quit).count();
+    loads.push_back(load);
+    quits.push_back(quitting);
+    state.SetIterationTime(load + quitting);
+  }
+  state.counters["carriers"] = carriers;
+  state.counters["load_ms"] = Percentile(loads, 0.5) * 1e3;
+  state.counters["quit_ms"] = Percentile(quits, 0.5) * 1e3;
+}
+BENCHMARK(BM_LoadAndQuit)->Arg(20)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
