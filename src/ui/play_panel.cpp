@@ -104,12 +104,17 @@ void PlayPanel::DollarUITween(float levelEarnedMoney) {
     return;
   }
   const glm::vec2 target = UIRectExtensions::SwitchToUIRect(*coin, *rect);
-  engine::Ref<engine::GameObject> keep = copy;
-  engine::Services* services = &GetWorld().Services();  // outlives the World
-  engine::DOAnchorPos(*rect, target, 0.4f).SetEase(engine::Ease::OutQuart).OnComplete([pay, keep, services] {
-    pay();
-    services->audio->PlaySound(engine::Sounds::Coin, 0.7f);
-    if (engine::GameObject* c = keep.Get()) c->GetWorld().Destroy(c);
+  // The closure holds the amount and the sign's id, 12 bytes: it fits std::function's own buffer,
+  // so the signs of a payout fly without a heap allocation each. Its World is the game manager's
+  // (the payout pays nothing without one).
+  const engine::HandleId sign = copy->Handle();
+  engine::DOAnchorPos(*rect, target, 0.4f).SetEase(engine::Ease::OutQuart).OnComplete([levelEarnedMoney, sign] {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    PayCoins(*gm, levelEarnedMoney);
+    engine::World& world = gm->GetWorld();
+    world.Services().audio->PlaySound(engine::Sounds::Coin, 0.7f);
+    if (engine::GameObject* c = engine::Ref<engine::GameObject>::FromId(world.Handles(), sign).Get()) world.Destroy(c);
   });
 }
 

@@ -143,12 +143,17 @@ void GameObject::DestroyAllChildren() {
 
 void* detail::LearnCast(Component& c, CastTable& table, void* (*cast)(Component&)) {
   const uint32_t id = c.TypeIndex();
-  if (id >= table.offsets.size()) {
-    // Doubling room, so later component types rarely grow the table.
-    table.offsets.resize(std::max<size_t>({id + 1, table.offsets.size() * 2, 64}), CastTable::kUnknown);
-  }
   void* to = cast(c);
-  table.offsets[id] = to ? static_cast<int32_t>(static_cast<char*>(to) - reinterpret_cast<char*>(&c)) : CastTable::kNone;
+  const int32_t offset = to ? static_cast<int32_t>(static_cast<char*>(to) - reinterpret_cast<char*>(&c)) : 0;
+  const int32_t entry = !to ? CastTable::kNone : offset >= 0 ? offset + 1 : offset;
+  if (id < CastTable::kFixed) {
+    table.fixed[id] = entry;
+  } else {
+    const size_t at = id - CastTable::kFixed;
+    // Room for every type known so far (all are registered at start-up), so it grows once.
+    if (at >= table.more.size()) table.more.resize(std::max<size_t>(at + 1, TypeIdCount() - CastTable::kFixed), 0);
+    table.more[at] = entry;
+  }
   return to;
 }
 

@@ -23,10 +23,18 @@ namespace detail {
 // What dynamic_cast to one class gives for each component type (by TypeInfo::id): every
 // component of a type casts to the class by the same adjustment, or not at all, so only the first
 // component of each type pays for the cast; the rest read one entry.
+// The first kFixed ids have room from the start (no allocation when a cast is first learnt in
+// play); the rest grow `more`. An entry is 0 while unknown, kNone when the type does not cast,
+// else the offset from the Component base to the class's subobject, plus one when not negative.
 struct CastTable {
-  static constexpr int32_t kUnknown = INT32_MIN;
-  static constexpr int32_t kNone = INT32_MIN + 1;
-  std::vector<int32_t> offsets;  // from the Component base to the class's subobject
+  static constexpr uint32_t kFixed = 512;
+  static constexpr int32_t kNone = INT32_MIN;
+  int32_t fixed[kFixed] = {};
+  std::vector<int32_t> more;
+  [[nodiscard]] int32_t Entry(uint32_t id) const {
+    if (id < kFixed) return fixed[id];
+    return id - kFixed < more.size() ? more[id - kFixed] : 0;
+  }
 };
 // Learns (and returns) the cast of `c` with `cast`, the real dynamic_cast.
 void* LearnCast(Component& c, CastTable& table, void* (*cast)(Component&));
@@ -39,12 +47,9 @@ template <typename T>
     return c;
   } else {
     static detail::CastTable table;  // one per class asked about
-    const uint32_t id = c->TypeIndex();
-    if (id < table.offsets.size()) {
-      const int32_t offset = table.offsets[id];
-      if (offset == detail::CastTable::kNone) return nullptr;
-      if (offset != detail::CastTable::kUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
-    }
+    const int32_t entry = table.Entry(c->TypeIndex());
+    if (entry == detail::CastTable::kNone) return nullptr;
+    if (entry != 0) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (entry > 0 ? entry - 1 : entry));
     return static_cast<T*>(detail::LearnCast(*c, table, [](Component& x) -> void* { return dynamic_cast<T*>(&x); }));
   }
 }

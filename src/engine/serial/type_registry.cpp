@@ -15,13 +15,26 @@ namespace {
 // A type's id names its C++ type in the whole process, whichever registry holds it:
 // ComponentCast keeps one table per asked class for the components of every registry. Like
 // typeid, it is a property of the program, not state of a World; types are few, so ids are small.
+struct TypeIds {
+  std::mutex lock;
+  std::unordered_map<std::type_index, uint32_t> ids;
+};
+TypeIds& AllTypeIds() {
+  static TypeIds ids;
+  return ids;
+}
 uint32_t TypeIdOf(const std::type_index& type) {
-  static std::mutex lock;
-  static std::unordered_map<std::type_index, uint32_t> ids;
-  const std::scoped_lock guard(lock);
-  return ids.try_emplace(type, static_cast<uint32_t>(ids.size())).first->second;
+  TypeIds& t = AllTypeIds();
+  const std::scoped_lock guard(t.lock);
+  return t.ids.try_emplace(type, static_cast<uint32_t>(t.ids.size())).first->second;
 }
 }  // namespace
+
+size_t TypeIdCount() {
+  TypeIds& t = AllTypeIds();
+  const std::scoped_lock guard(t.lock);
+  return t.ids.size();
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (const TypeInfo* t = this; t; t = t->base)

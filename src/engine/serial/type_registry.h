@@ -55,6 +55,9 @@ struct MethodInfo {
   std::function<void(Component&)> call;
 };
 
+// How many type ids (TypeInfo::id) have been given out in the process so far.
+[[nodiscard]] size_t TypeIdCount();
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
