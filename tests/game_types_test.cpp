@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/serial/type_registry.h"
 #include "game/game_types.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(GameTypes, TheListsRegisterEveryTypeOnceWithoutAnError) {
 TEST(GameTypes, EveryTypeNamedInTheShippedAssetsResolves) {
   engine::TypeRegistry types;
   ASSERT_TRUE(RegisterAllTypes(types));
-  const std::filesystem::path root = PP_ASSETS_DIR;
+  const std::filesystem::path root = testutil::AssetsDir();
   std::set<std::string> named;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;

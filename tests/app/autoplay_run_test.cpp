@@ -11,6 +11,7 @@
 #include "app_runner.h"
 #include "command_line.h"
 #include "engine/core/log.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(AutoplayRun, PassesTheFiveAuthoredLevelsAndReportsEachPass) {
   std::filesystem::create_directories(dir);
   CommandLine cl;
   ASSERT_EQ(ParseCommandLine({"--headless", "--autoplay", "--levels", "5", "--frames", "40000", "--seed", "7", "--data-dir",
-                              dir.string(), "--assets", std::string(PP_BINARY_DIR) + "/assets", "--trace",
+                              dir.string(), "--assets", std::string(testutil::BinaryDir()) + "/assets", "--trace",
                               (dir / "trace.jsonl").string()},
                              cl),
             "");
@@ -68,7 +69,7 @@ TEST(AutoplayRun, ASeedReplaysTheCasualPlayerExactly) {
     CommandLine cl;
     EXPECT_EQ(ParseCommandLine({"--headless", "--autoplay=casual", "--level", "12", "--levels", "1", "--deaths", "1",
                                 "--seed", std::to_string(seed), "--data-dir", dir.string(), "--assets",
-                                std::string(PP_BINARY_DIR) + "/assets", "--trace", (dir / "trace.jsonl").string()},
+                                std::string(testutil::BinaryDir()) + "/assets", "--trace", (dir / "trace.jsonl").string()},
                                cl),
               "");
     EXPECT_EQ(RunApp(cl), 0);

@@ -17,6 +17,7 @@
 #include "engine/services/data_dir.h"
 #include "engine/services/prefs_store.h"
 #include "engine/services/temp_dir.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(InputReplay, RefusesWhatItCannotReplayWithTheLineAndTheProblem) {
 
 // One headless run of the app; returns its exit code.
 int RunGame(std::vector<std::string> args) {
-  args.insert(args.end(), {"--headless", "--assets", std::string(PP_BINARY_DIR) + "/assets"});
+  args.insert(args.end(), {"--headless", "--assets", std::string(testutil::BinaryDir()) + "/assets"});
   CommandLine cl;
   EXPECT_EQ(ParseCommandLine(args, cl), "");
   const int code = RunApp(cl);

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "engine/core/log.h"
 #include "engine/services/temp_dir.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int RunGame(const std::vector<std::string>& args) {
 
 TEST(RecordReplay, AReplayedAutoplayRunGivesTheSameTraceByteForByte) {
   testutil::TempDir dir;
-  const std::string assets = std::string(PP_BINARY_DIR) + "/assets";
+  const std::string assets = std::string(testutil::BinaryDir()) + "/assets";
   const auto recording = dir.Path() / "input.rec";
   const auto played = dir.Path() / "played.jsonl";
   const auto replayed = dir.Path() / "replayed.jsonl";

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "engine/core/log.h"
 #include "engine/services/temp_dir.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(RemoteLevelOrder, FiftyPlayableLevelsReorderTheCatalogueAndFortyNineKeepThe
         << nlohmann::json{{"levelConfig", nlohmann::json{{"lo", row.order}}.dump()}}.dump();
     CommandLine cl;
     ASSERT_EQ(ParseCommandLine({"--headless", "--frames", "90", "--data-dir", dir.Path().string(), "--assets",
-                                std::string(PP_BINARY_DIR) + "/assets", "--trace", (dir.Path() / "trace.jsonl").string()},
+                                std::string(testutil::BinaryDir()) + "/assets", "--trace", (dir.Path() / "trace.jsonl").string()},
                                cl),
               "");
     engine::LogCapture log;

@@ -10,12 +10,13 @@
 
 #include "asset_location.h"
 #include "engine/services/temp_dir.h"
+#include "test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(PP_BINARY_DIR) / "piggyback";
+const fs::path kProgram = fs::path(testutil::BinaryDir()) / "piggyback";
 
 struct GameRun {
   int exitCode = -1;

@@ -16,6 +16,7 @@
 #include "engine/serial/object_template.h"
 #include "engine/serial/resource_store.h"
 #include "engine/serial/type_registry.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ constexpr float kRiderFloor = 0.15f;
 class CharactersTest : public ::testing::Test {
  protected:
   CharactersTest() {
-    world.Resources().SetRoot(PP_ASSETS_DIR);
+    world.Resources().SetRoot(testutil::AssetsDir());
     world.Types().Add<RiderEventRecorder>("RiderEventRecorder");
   }
 

@@ -4,13 +4,14 @@
 
 #include "analytics/analytics.h"
 #include "game/game_flow_fixture.h"
+#include "test_paths.h"
 
 namespace {
 
 using IntroTest = gameflow::GameFlowTest;
 
 TEST_F(IntroTest, BootCreatesTheSenderThenLoadsTheGameSceneOneSecondLater) {
-  Launch(PP_ASSETS_DIR);
+  Launch(testutil::AssetsDir());
   bool senderExisted = false;
   uint64_t builtAtFrame = 0;
   world->RegisterScene("Game", [&](engine::World& w) {

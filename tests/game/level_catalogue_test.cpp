@@ -13,6 +13,7 @@
 #include "game/level_info.h"
 #include "gameplay/npc_manager.h"
 #include "shared/debug_options_customization.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(LevelCatalogueTest, LevelNumbersZeroAndBelowPlayTheFirstTemplate) {
 TEST_F(LevelCatalogueTest, ATemplateWithoutLevelIsRefusedAndTheBalanceStillComesFromTheSave) {
   Registry::SetCoinCount(789);
   Registry::SetCurrentLevelNo(2);
-  Launch(PP_FIXTURES_DIR);
+  Launch(testutil::FixturesDir());
   int resets = 0;
   GameManager::PlayerResetHook = [&resets] { ++resets; };
   GameManager* gm = CreateManager(R"({"LevelInfo": "Levels/LevelInfo"})");
@@ -359,7 +360,7 @@ TEST(LevelInfoTest, RefusesWhatIsNoLevelCountWithTheFileAndMember) {
 }
 
 TEST_F(LevelCatalogueTest, LevelComponentCollectsActiveStagesAndBindsItsPoints) {
-  Launch(PP_FIXTURES_DIR);
+  Launch(testutil::FixturesDir());
   GameManager* gm = CreateManager(R"({"LevelInfo": "Levels/LevelInfo"})");
   ASSERT_NE(gm, nullptr);
   Frames();

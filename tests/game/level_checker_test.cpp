@@ -10,6 +10,7 @@
 #include "engine/services/temp_dir.h"
 #include "game/level_checker.h"
 #include "test_world.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 TEST(LevelChecker, TheShippedLevelsHaveNoProblems) {
   testutil::BoundServices services;
   int checked = 0;
-  const auto problems = CheckLevels(services.Table(), PP_ASSETS_DIR, &checked);
+  const auto problems = CheckLevels(services.Table(), testutil::AssetsDir(), &checked);
   EXPECT_GE(checked, 60);
   for (const LevelProblem& p : problems) ADD_FAILURE() << p.Text();
 }
@@ -28,8 +29,8 @@ TEST(LevelChecker, TheShippedLevelsHaveNoProblems) {
 TEST(LevelChecker, EachBrokenLevelGetsItsOwnMessage) {
   testutil::TempDir dir;
   for (const char* folder : {"templates", "anim"})
-    fs::copy(fs::path(PP_ASSETS_DIR) / folder, dir.Path() / folder, fs::copy_options::recursive);
-  const fs::path fixture = fs::path(PP_FIXTURES_DIR) / "broken_levels";
+    fs::copy(fs::path(testutil::AssetsDir()) / folder, dir.Path() / folder, fs::copy_options::recursive);
+  const fs::path fixture = fs::path(testutil::FixturesDir()) / "broken_levels";
   fs::copy(fixture / "Levels", dir.Path() / "Levels", fs::copy_options::recursive);
   fs::copy(fixture / "LevelInfo.json", dir.Path() / "LevelInfo.json");
 

@@ -22,6 +22,7 @@
 #include "game/level.h"
 #include "gameplay/game_rig.h"
 #include "gameplay/player_controller.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct Shape {
 constexpr Shape kShapes[] = {{540, 960}, {1080, 1920}, {768, 1024}, {1080, 2520}, {900, 600}};
 
 std::string ReadAsset(const std::string& path) {
-  std::ifstream in(std::string(PP_ASSETS_DIR) + "/" + path, std::ios::binary);
+  std::ifstream in(std::string(testutil::AssetsDir()) + "/" + path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

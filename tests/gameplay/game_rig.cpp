@@ -21,11 +21,12 @@
 #include "gameplay/npc_manager.h"
 #include "gameplay/player_controller.h"
 #include "screen_aim.h"
+#include "test_paths.h"
 
 namespace gameplay {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(PP_FIXTURES_DIR) / "gameplay";
+const std::filesystem::path kFixtures = std::filesystem::path(testutil::FixturesDir()) / "gameplay";
 
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -77,7 +78,7 @@ GameRig::GameRig(RigOptions options) : m_Options(std::move(options)), m_Game(m_O
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
   m_Root = pattern;
   // The real assets, but for the level catalogue, which each test writes itself.
-  for (const auto& entry : std::filesystem::directory_iterator(PP_ASSETS_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(testutil::AssetsDir())) {
     const std::string name = entry.path().filename().string();
     if (name == "Levels" || name == "LevelInfo.json") continue;
     std::filesystem::create_directory_symlink(entry.path(), m_Root / name);

@@ -4,12 +4,13 @@
 #include "test_world.h"
 #include "engine/serial/material.h"
 #include "engine/serial/resource_store.h"
+#include "test_paths.h"
 
 namespace {
 
 TEST(MoneyMaterial, IsAFillDrivenByTheWallet) {
   engine::ResourceStore store(testutil::AllTypes());
-  store.SetRoot(PP_ASSETS_DIR);
+  store.SetRoot(testutil::AssetsDir());
   const auto money = store.LoadMaterial("money");
   ASSERT_TRUE(money);
   EXPECT_EQ(money->shader, engine::ShadingModel::Fill);

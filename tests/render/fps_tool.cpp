@@ -15,6 +15,7 @@
 #include "engine/render/internal/gl.h"
 #include "engine/scene/world.h"
 #include "render_fixture.h"
+#include "render_paths.h"
 
 namespace rendertest {
 namespace {
@@ -52,7 +53,7 @@ int RunFpsTool(int argc, char** argv) {
   o.title = "render fps";
   if (!platform.Init(o)) return 1;
   engine::GlRenderer renderer;
-  if (!renderer.Init(PP_FONTS_DIR)) return 1;
+  if (!renderer.Init(testutil::FontsDir())) return 1;
   HeadlessWorld world;
   BuildTypicalScene(world, objects);
   const Clock::time_point built = Clock::now();

@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "game_tour.h"
 #include "game_window.h"
+#include "render_paths.h"
 
 namespace rendertest {
 namespace {
@@ -69,7 +70,7 @@ int RunGallery(int argc, char** argv) {
     });
   }
   const int columns = width > height ? 4 : 8;
-  const Image sheet = ContactSheet(frames, 480, columns, std::string(PP_FONTS_DIR) + "/DejaVuSans-Bold.ttf");
+  const Image sheet = ContactSheet(frames, 480, columns, std::string(testutil::FontsDir()) + "/DejaVuSans-Bold.ttf");
   const std::filesystem::path sheetPath = out / ("sheet_" + shape + ".png");
   WritePng(sheet, sheetPath);
   std::printf("gallery %s: %zu frames in %s, contact sheet %s\n", shape.c_str(), frames.size(), (out / shape).string().c_str(),

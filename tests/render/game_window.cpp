@@ -11,11 +11,12 @@
 #include "game/game_manager.h"
 #include "game/game_setup.h"
 #include "shared/game_state.h"
+#include "render_paths.h"
 
 namespace rendertest {
 
 GameWindow::GameWindow(Gpu& g) : gpu(g) {
-  world.Resources().SetRoot(PP_GAME_ASSETS_DIR);
+  world.Resources().SetRoot(testutil::GameAssetsDir());
   const glm::ivec2 size = gpu.platform.DrawableSize();
   world.GetInput().screen = {size.x, size.y, 326.0f};
   InstallGameSubsystems(world);
@@ -67,7 +68,7 @@ void GameWindow::SetDebugPanelOpen(bool open) {
   }
   if (m_Imgui) return;
   m_Imgui = std::make_unique<engine::ImGuiLayer>();
-  if (!m_Imgui->Init(gpu.platform, std::string(PP_FONTS_DIR) + "/DejaVuSans.ttf")) {
+  if (!m_Imgui->Init(gpu.platform, std::string(testutil::FontsDir()) + "/DejaVuSans.ttf")) {
     engine::Log::Error("the debug panel's ImGui layer did not start");
     m_Imgui.reset();
     return;

@@ -8,6 +8,7 @@
 #include "headless_world.h"
 #include "engine/platform/sdl/imgui_layer.h"
 #include "render_fixture.h"
+#include "render_paths.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TEST(ImGuiLayer, DrawsPanelsOnlyWhenShownAndTakesThePointerOverThem) {
   HeadlessWorld world;
   const rendertest::Image plain = rendertest::RenderWorld(*gpu, world);
   engine::ImGuiLayer layer;
-  ASSERT_TRUE(layer.Init(gpu->platform, std::string(PP_FONTS_DIR) + "/DejaVuSans.ttf"));
+  ASSERT_TRUE(layer.Init(gpu->platform, std::string(testutil::FontsDir()) + "/DejaVuSans.ttf"));
   int panelRuns = 0;
   layer.panels.push_back([&] {
     ++panelRuns;

@@ -17,6 +17,7 @@
 #include "engine/serial/resource_store.h"
 #include "headless_world.h"
 #include "render_fixture.h"
+#include "render_paths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const nlohmann::json* FindNamed(const nlohmann::json& node, const std::string& n
 // The colours of the tracks the shipped levels are made of (their ground meshes).
 std::vector<glm::vec4> TrackColours() {
   std::vector<glm::vec4> out;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(PP_GAME_ASSETS_DIR) + "/Levels")) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(testutil::GameAssetsDir()) + "/Levels")) {
     const nlohmann::json level = ReadJson(entry.path());
     if (!level.is_object()) continue;
     for (const auto& child : level["children"]) {
@@ -83,7 +84,7 @@ int ContrastingPixels(rendertest::Gpu& gpu, const nlohmann::json& figure, const 
 
 TEST(MoneyFigure, ReadsOnEveryTrackColourAndOnItsOwn) {
   REQUIRE_GPU(gpu);
-  const nlohmann::json player = ReadJson(std::string(PP_GAME_ASSETS_DIR) + "/templates/Player.json");
+  const nlohmann::json player = ReadJson(std::string(testutil::GameAssetsDir()) + "/templates/Player.json");
   const nlohmann::json* figure = FindNamed(player, "Money");
   ASSERT_NE(figure, nullptr) << "the player template has no money figure";
   std::vector<glm::vec4> grounds = TrackColours();

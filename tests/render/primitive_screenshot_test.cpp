@@ -10,6 +10,7 @@
 #include "engine/render/primitive_mesh.h"
 #include "headless_world.h"
 #include "render_fixture.h"
+#include "render_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(Screenshot, SavesWhatWasDrawnAsAPng) {
   gpu->platform.PumpEvents(world.GetInput());
   gpu->renderer.RenderFrame(world, rendertest::kWidth, rendertest::kHeight);
   const rendertest::Image drawn = rendertest::Capture(*gpu);
-  const std::filesystem::path path = std::filesystem::path(PP_RENDER_OUT_DIR) / "screenshot.png";
+  const std::filesystem::path path = std::filesystem::path(testutil::RenderOutDir()) / "screenshot.png";
   std::filesystem::create_directories(path.parent_path());
   std::filesystem::remove(path);
   ASSERT_TRUE(gpu->renderer.SaveScreenshot(path));
@@ -83,7 +84,7 @@ TEST(Screenshot, AnUnwritablePathIsReportedAndNothingElseHappens) {
   EXPECT_FALSE(engine::SaveScreenshot("/nonexistent-dir/shot.png", rendertest::kWidth, rendertest::kHeight));
   ASSERT_EQ(cap.Errors().size(), 1u);
   EXPECT_NE(cap.Errors()[0].find("/nonexistent-dir/shot.png"), std::string::npos);
-  EXPECT_FALSE(engine::SaveScreenshot(std::string(PP_RENDER_OUT_DIR) + "/empty.png", 0, 10));
+  EXPECT_FALSE(engine::SaveScreenshot(std::string(testutil::RenderOutDir()) + "/empty.png", 0, 10));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "render_paths.h"
 
 namespace rendertest {
 
@@ -36,7 +37,7 @@ Gpu* SharedGpu() {
   o.resizable = false;
   o.title = "render checks";
   if (!g->platform.Init(o)) return nullptr;
-  if (!g->renderer.Init(PP_FONTS_DIR)) return nullptr;
+  if (!g->renderer.Init(testutil::FontsDir())) return nullptr;
   gpu = std::move(g);
   return gpu.get();
 }
@@ -93,8 +94,8 @@ bool SavePng(const Image& image, const std::filesystem::path& path) {
 
 void SaveForReview(const Image& image, const std::string& name) {
   std::error_code ec;
-  std::filesystem::create_directories(PP_RENDER_OUT_DIR, ec);
-  SavePng(image, std::filesystem::path(PP_RENDER_OUT_DIR) / (name + ".png"));
+  std::filesystem::create_directories(testutil::RenderOutDir(), ec);
+  SavePng(image, std::filesystem::path(testutil::RenderOutDir()) / (name + ".png"));
 }
 
 engine::Camera* AddCamera(engine::World& world, glm::vec3 position, glm::vec3 lookAt) {
@@ -184,7 +185,7 @@ void AddHud(engine::World& world) {
 
 void BuildTypicalScene(engine::World& world, int objects) {
   world.GetInput().screen = {kWidth, kHeight, 160.0f};
-  world.Resources().SetRoot(PP_GAME_ASSETS_DIR);  // the figures wear the game's money material
+  world.Resources().SetRoot(testutil::GameAssetsDir());  // the figures wear the game's money material
   AddCamera(world, {0.0f, 5.5f, -7.5f}, {0.0f, 1.0f, 6.0f});
   AddMesh(world, "plane", {0.0f, -0.02f, 45.0f}, {60.0f, 1.0f, 140.0f}, {0.45f, 0.72f, 0.42f, 1.0f});
   AddMesh(world, "box", {0.0f, -0.1f, 40.0f}, {4.0f, 0.2f, 90.0f}, {0.93f, 0.86f, 0.74f, 1.0f});

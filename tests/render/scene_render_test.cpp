@@ -19,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "render_fixture.h"
 #include "util/field_of_view.h"
+#include "render_paths.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(SceneRender, TypicalSceneShowsSkyAtTheTopAndTheLevelBelow) {
 TEST(SceneRender, MoneyMaterialShowsTheWalletLevel) {
   REQUIRE_GPU(gpu);
   HeadlessWorld world;
-  world.Resources().SetRoot(PP_GAME_ASSETS_DIR);  // the carrier's material as the game ships it
+  world.Resources().SetRoot(testutil::GameAssetsDir());  // the carrier's material as the game ships it
   engine::Camera* cam = AddCamera(world, {0.0f, 1.3f, -6.0f}, {0.0f, 1.3f, 0.0f});
   AddMesh(world, "plane", {0.0f, 0.0f, 0.0f}, {20.0f, 1.0f, 20.0f}, {0.8f, 0.8f, 0.8f, 1.0f});
   const glm::vec4 shirt(0.15f, 0.3f, 0.95f, 1.0f);

@@ -10,6 +10,7 @@
 #include "engine/render/font_library.h"
 #include "engine/render/text_layout.h"
 #include "render_fixture.h"
+#include "render_paths.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ using engine::TextLayout;
 
 FontLibrary& Fonts() {
   static FontLibrary fonts;
-  static const bool loaded = fonts.LoadDirectory(PP_FONTS_DIR);
-  EXPECT_TRUE(loaded) << "fonts expected in " << PP_FONTS_DIR;
+  static const bool loaded = fonts.LoadDirectory(testutil::FontsDir());
+  EXPECT_TRUE(loaded) << "fonts expected in " << testutil::FontsDir();
   return fonts;
 }
 
@@ -57,7 +58,7 @@ TEST(FontLibrary, GlyphsAreBakedAtTheExactPixelSizeAndCached) {
 
 TEST(FontLibrary, FullPagesStartOverOnTheNextFrame) {
   FontLibrary fonts;
-  ASSERT_TRUE(fonts.LoadDirectory(PP_FONTS_DIR));
+  ASSERT_TRUE(fonts.LoadDirectory(testutil::FontsDir()));
   const uint32_t generation = fonts.Generation();
   // A font-size tween touches many sizes: the pages fill up, then start over.
   for (int px = 60; px <= 256 && fonts.PageCount() <= FontLibrary::kSoftPageLimit; ++px)

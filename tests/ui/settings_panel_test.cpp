@@ -19,6 +19,7 @@
 #include "test_world.h"
 #include "ui/gui_manager.h"
 #include "ui/settings_panel.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(SettingsPanelTest, PrivacyOpensAWebAddressOrAShippedPageAndNothingElse) {
 
 TEST(SettingsPanelTest, TheShippedSettingOpensThePrivacyPageTheGameShips) {
   testutil::TestWorld world;
-  world.Resources().SetRoot(PP_ASSETS_DIR);
+  world.Resources().SetRoot(testutil::AssetsDir());
   world.CreateObject("Settings")->AddComponent<SettingsPanel>()->PrivacyUrl();
   const auto& opened = world.Headless().AppSettings().openedUrls;
   ASSERT_EQ(opened.size(), 1u);

@@ -27,6 +27,7 @@
 #include "engine/services/prefs_format.h"
 #include "engine/services/prefs_store.h"
 #include "engine/services/temp_dir.h"
+#include "test_paths.h"
 
 extern char** environ;
 
@@ -35,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const fs::path kChild = fs::path(PP_BINARY_DIR) / "tests" / "prefs_crash_child";
+const fs::path kChild = fs::path(testutil::BinaryDir()) / "tests" / "prefs_crash_child";
 
 // The saving child, its stdout read line by line. The destructor kills and reaps it.
 class SavingChild {
