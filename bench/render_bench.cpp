@@ -1,7 +1,7 @@
 // Frame times of the real game in a window, as a phone shows it: the built-in player plays
 // levels 1 and 2 at 1080x1920 and each frame's game step, drawing and buffer swap are timed
 // (glFinish before the clock stops, so software GL's rasteriser threads are counted). Prints
-// p50, p99 and the worst frame; it never fails on them. Needs a display (run it under Xvfb with
+// p50, p95, p99 and the worst frame; it never fails on them. Needs a display (run it under Xvfb with
 // a screen of at least 1080x1920) and is meant for software GL with two rasteriser threads:
 //
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1200x2000x24" bench/render_bench
@@ -109,6 +109,7 @@ void BM_WindowedPlay(benchmark::State& state) {
   state.SetLabel(std::to_string(size.x) + "x" + std::to_string(size.y) + " LP_NUM_THREADS=" + (threads ? threads : "(all)"));
   const double counted = static_cast<double>(state.iterations()) * frames;
   state.counters["p50_ms"] = Percentile(costs, 0.5) * 1e3;
+  state.counters["p95_ms"] = Percentile(costs, 0.95) * 1e3;
   state.counters["p99_ms"] = Percentile(costs, 0.99) * 1e3;
   state.counters["max_ms"] = Percentile(costs, 1.0) * 1e3;
   state.counters["step_ms_mean"] = stepSeconds / counted * 1e3;

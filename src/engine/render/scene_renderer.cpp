@@ -61,6 +61,7 @@ struct SceneRenderer::Frame {
   glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
   glm::vec3 zenith{0.0f}, horizon{0.0f};
   float farDistance = 300.0f;
+  float fogStart = 150.0f, fogEnd = 291.0f;  // view depths
   float focal = 1.0f;  // pixels per world unit at distance 1
   std::array<glm::vec4, 6> planes{};
   std::vector<DrawItem> opaque;
@@ -84,6 +85,8 @@ SceneRenderer::~SceneRenderer() { Release(); }
 bool SceneRenderer::Init() {
   bool ok = m_Mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
   ok = m_Fill.Build("fill", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n") && ok;
+  ok = m_ClearMesh.Build("mesh without fog", shaders::kMeshVertex, shaders::kMeshFragment, "#define CLEAR\n") && ok;
+  ok = m_ClearFill.Build("fill without fog", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n#define CLEAR\n") && ok;
   ok = m_Sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) && ok;
   ok = m_Blob.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment) && ok;
   ok = m_Particle.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
@@ -141,6 +144,8 @@ void SceneRenderer::Release() {
   m_Custom.Release();
   m_Mesh.Release();
   m_Fill.Release();
+  m_ClearMesh.Release();
+  m_ClearFill.Release();
   m_Sky.Release();
   m_Blob.Release();
   m_Particle.Release();
@@ -208,7 +213,8 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])), sz = glm::length(glm::vec3(m[2]));
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
     const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
-    const DrawItem item{mesh, coarse, shading == ShadingModel::Fill, depth, inst, custom};
+    const bool clear = depth + radius < f.fogStart;
+    const DrawItem item{mesh, coarse, shading == ShadingModel::Fill, clear, depth, inst, custom};
     (r->Overlay ? f.overlay : opaque ? f.opaque : f.transparent).push_back(item);
   }
 }
@@ -281,7 +287,7 @@ void SceneRenderer::SetSceneUniforms(const ShaderProgram& program, const Frame& 
   glUniform3fv(program.Uniform("uSkyAmbient"), 1, glm::value_ptr(lighting.skyAmbient));
   glUniform3fv(program.Uniform("uGroundAmbient"), 1, glm::value_ptr(lighting.groundAmbient));
   glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(f.horizon));
-  glUniform2f(program.Uniform("uFog"), f.farDistance * lighting.fogStart, f.farDistance * lighting.fogEnd);
+  glUniform2f(program.Uniform("uFog"), f.fogStart, f.fogEnd);
   glUniform3fv(program.Uniform("uCameraPos"), 1, glm::value_ptr(f.eye));
   glUniform1f(program.Uniform("uTime"), f.seconds);
 }
@@ -296,9 +302,9 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
   while (i < items.size()) {
     size_t j = i + 1;
     while (j < items.size() && !items[i].custom && !items[j].custom && items[j].mesh == items[i].mesh &&
-           items[j].coarse == items[i].coarse && items[j].fill == items[i].fill)
+           items[j].coarse == items[i].coarse && items[j].fill == items[i].fill && items[j].clear == items[i].clear)
       ++j;
-    const ShaderProgram& program = items[i].fill ? m_Fill : m_Mesh;
+    const ShaderProgram& program = items[i].clear ? (items[i].fill ? m_ClearFill : m_ClearMesh) : items[i].fill ? m_Fill : m_Mesh;
     if (&program != bound) {
       SetSceneUniforms(program, f);
       bound = &program;
@@ -318,12 +324,13 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
 }
 
 void SceneRenderer::DrawOpaque(Frame& f) {
-  if (f.opaque.empty() || !m_Mesh.Valid() || !m_Fill.Valid()) return;
-  // Grouped by program and mesh for instancing; flat ground pieces last and every group front
-  // to back, so the depth test rejects hidden pixels before they are shaded.
+  if (f.opaque.empty() || !MeshProgramsValid()) return;
+  // Grouped by program and mesh for instancing; what lies before the fog first, flat ground
+  // pieces last and every group front to back, so the depth test rejects hidden pixels before
+  // they are shaded.
   const auto key = [](const DrawItem& d) {
     const bool ground = d.mesh == PrimitiveMesh::Plane || d.mesh == PrimitiveMesh::Disc;
-    return (ground ? 100 : 0) + (d.fill ? 50 : 0) + (d.coarse ? 20 : 0) + static_cast<int>(d.mesh);
+    return (ground ? 1000 : 0) + (d.clear ? 0 : 100) + (d.fill ? 50 : 0) + (d.coarse ? 20 : 0) + static_cast<int>(d.mesh);
   };
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
     const int ka = key(a), kb = key(b);
@@ -371,7 +378,7 @@ void SceneRenderer::DrawShadows(Frame& f) {
 }
 
 void SceneRenderer::DrawTransparent(Frame& f) {
-  if (f.transparent.empty() || !m_Mesh.Valid() || !m_Fill.Valid()) return;
+  if (f.transparent.empty() || !MeshProgramsValid()) return;
   std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -382,7 +389,7 @@ void SceneRenderer::DrawTransparent(Frame& f) {
 }
 
 void SceneRenderer::DrawOverlay(Frame& f) {
-  if (f.overlay.empty() || !m_Mesh.Valid() || !m_Fill.Valid()) return;
+  if (f.overlay.empty() || !MeshProgramsValid()) return;
   // Back to front without the depth test: nothing of the scene hides them, and an object listed
   // earlier at the same depth (a ring's dark backing) stays under one listed later.
   std::stable_sort(f.overlay.begin(), f.overlay.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -474,6 +481,8 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.right = glm::vec3(f.view[0][0], f.view[1][0], f.view[2][0]);
   f.up = glm::vec3(f.view[0][1], f.view[1][1], f.view[2][1]);
   f.farDistance = cam->Far;
+  f.fogStart = f.farDistance * lighting.fogStart;
+  f.fogEnd = f.farDistance * lighting.fogEnd;
   f.focal = static_cast<float>(f.height) / (2.0f * std::tan(glm::radians(cam->FieldOfView) * 0.5f));
   // Frustum planes (inside: dot(n, p) + d >= 0), from the rows of the view-projection.
   const glm::mat4 vp = glm::transpose(f.viewProj);

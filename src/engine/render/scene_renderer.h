@@ -93,6 +93,7 @@ class SceneRenderer {
     PrimitiveMesh mesh;
     bool coarse;  // small on the screen: the mesh with fewer segments
     bool fill;  // drawn by the fill program
+    bool clear;  // wholly nearer than the fog's start: drawn by a program without fog
     float depth;  // along the view axis
     Instance instance;
     const Mesh* custom = nullptr;  // a MeshFilter's mesh drawn instead of `mesh`
@@ -126,11 +127,16 @@ class SceneRenderer {
   void DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest);
   void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
   void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);
+  [[nodiscard]] bool MeshProgramsValid() const {
+    return m_Mesh.Valid() && m_Fill.Valid() && m_ClearMesh.Valid() && m_ClearFill.Valid();
+  }
   ShadingModel ResolveMaterial(World& world, const MeshRenderer& r, Instance& inst);
   [[nodiscard]] PrimitiveMesh MeshId(const std::string& name);
 
   ShaderProgram m_Mesh;
   ShaderProgram m_Fill;
+  ShaderProgram m_ClearMesh;  // m_Mesh and m_Fill without fog, for what lies wholly before its start
+  ShaderProgram m_ClearFill;
   ShaderProgram m_Sky;
   ShaderProgram m_Blob;
   ShaderProgram m_Particle;

@@ -3,7 +3,9 @@
 //
 // Software GL (Mesa llvmpipe) is the slowest target, and there the cost is per pixel, so the
 // lighting is done per vertex (flat faces and a directional light lose nothing by it) and the
-// fragment shaders do only what must be per pixel: fog and the line of fill materials.
+// fragment shaders do only what must be per pixel: fog and the line of fill materials. Fog is a
+// quarter of the frame's pixel cost there, so CLEAR builds the programs without it for objects
+// wholly nearer than its start (where it is exactly zero).
 namespace engine::shaders {
 
 // Instanced primitives: per-vertex position (w: capsule cap sign) and normal; per-instance model
@@ -27,8 +29,11 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
+uniform vec2 uFog;   // view depths where fog starts and where it is whole
 out vec4 vColor;     // final colour before fog (FILL: the light factor in rgb)
-out float vDepth;    // view depth, for fog
+#ifndef CLEAR
+out float vFog;      // view depth from the fog's start (0) to its end (1), affine so exact per pixel
+#endif
 #ifdef FILL
 out vec3 vRim;
 out float vHeight;   // where this point sits on the fill scale, -0.5 bottom .. 0.5 top
@@ -55,7 +60,9 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, N.y * 0.5 + 0.5);
   vec3 light = ambient + uLightColor * ndl;
   vec3 rim = uSkyAmbient * (pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.2);
-  vDepth = (uView * world).z;  // view space looks along +z
+#ifndef CLEAR
+  vFog = ((uView * world).z - uFog.x) / (uFog.y - uFog.x);  // view space looks along +z
+#endif
 #ifdef FILL
   vColor = vec4(light, iColor.a);
   vRim = rim;
@@ -78,7 +85,9 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vColor;
-in float vDepth;
+#ifndef CLEAR
+in float vFog;
+#endif
 #ifdef FILL
 in vec3 vRim;
 in float vHeight;
@@ -88,7 +97,6 @@ flat in float vLine;
 uniform float uTime;
 #endif
 uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 outColor;
 void main() {
 #ifdef FILL
@@ -105,8 +113,13 @@ void main() {
 #else
   vec3 c = vColor.rgb;
 #endif
-  float fog = smoothstep(uFog.x, uFog.y, vDepth);
-  outColor = vec4(mix(c, uFogColor, fog), vColor.a);
+#ifdef CLEAR
+  outColor = vec4(c, vColor.a);
+#else
+  // smoothstep(start, end, depth), with the division done per vertex.
+  float t = clamp(vFog, 0.0, 1.0);
+  outColor = vec4(mix(c, uFogColor, t * t * (3.0 - 2.0 * t)), vColor.a);
+#endif
 }
 )";
 
