@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,9 @@ namespace engine {
 namespace {
 
 constexpr float kCoarsePixels = 40.0f;  // radius of the round cross-section on screen below which the coarse mesh is used
+// Opaque objects at least this big (bounding radius, metres) that reach into the fog are drawn
+// in two bands of rows: without fog below the lowest row their fogged part can reach.
+constexpr float kSplitRadius = 20.0f;
 
 // World-space box of the unit cube under `m`.
 glm::vec3 HalfExtents(const glm::mat4& m) {
@@ -78,6 +82,40 @@ struct SceneRenderer::Frame {
   std::vector<MeshRenderer*> renderers;
   std::vector<ParticleEmitter*> emitters;
 };
+
+namespace {
+
+// Rows of pixels from the bottom of the screen that no point of the world box (centre, half)
+// lying at or beyond view depth `start` can reach, so the box's fog is exactly zero there; 0 when
+// there are none. Holds for any camera: only the box's view-space corners are used.
+int FogFreeRows(const glm::mat4& view, const glm::mat4& proj, int height, float start, glm::vec3 centre, glm::vec3 half) {
+  std::array<glm::vec3, 8> c{};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+    c[static_cast<size_t>(i)] = glm::vec3(view * glm::vec4(centre + half * sign, 1.0f));
+  }
+  // The least view y over the part of the box at depth >= start: the part is convex, so it is
+  // reached at one of its corners (the box's own, or where an edge crosses the depth `start`).
+  float lowest = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < 8; ++i) {
+    if (c[i].z >= start) lowest = std::min(lowest, c[i].y);
+    for (size_t bit = 1; bit < 8; bit <<= 1) {
+      const size_t j = i | bit;
+      if (j == i) continue;
+      const float zi = c[i].z - start, zj = c[j].z - start;
+      if ((zi < 0.0f) == (zj < 0.0f)) continue;
+      lowest = std::min(lowest, c[i].y + (c[j].y - c[i].y) * (zi / (zi - zj)));
+    }
+  }
+  if (!std::isfinite(lowest)) return 0;
+  // Below the eye a point at depth z >= start is drawn no lower than at depth `start`.
+  const float ndc = lowest < 0.0f ? proj[1][1] * lowest / start : 0.0f;
+  // Pixel row r is centred at ndc (r + 0.5) * 2 / height - 1; one row spare for rounding.
+  const float rows = std::floor((ndc + 1.0f) * 0.5f * static_cast<float>(height) - 0.5f) - 1.0f;
+  return std::clamp(static_cast<int>(rows), 0, height);
+}
+
+}  // namespace
 
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() { Release(); }
@@ -214,7 +252,19 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
     const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
     const bool clear = depth + radius < f.fogStart;
-    const DrawItem item{mesh, coarse, shading == ShadingModel::Fill, clear, depth, inst, custom};
+    DrawItem item{mesh, coarse, shading == ShadingModel::Fill, clear, depth, inst, custom};
+    if (!r->Overlay && opaque && !clear && radius >= kSplitRadius) {
+      // Big pieces (the ground, the meadow) reach into the fog but cover many rows before it.
+      if (const int rows = FogFreeRows(f.view, f.proj, f.height, f.fogStart, centre, half); rows > 0) {
+        DrawItem near = item;
+        near.clear = true;
+        near.rowsFrom = 0;
+        near.rowsTo = rows;
+        f.opaque.push_back(near);
+        item.rowsFrom = rows;
+        item.rowsTo = f.height;
+      }
+    }
     (r->Overlay ? f.overlay : opaque ? f.opaque : f.transparent).push_back(item);
   }
 }
@@ -302,8 +352,15 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
   while (i < items.size()) {
     size_t j = i + 1;
     while (j < items.size() && !items[i].custom && !items[j].custom && items[j].mesh == items[i].mesh &&
-           items[j].coarse == items[i].coarse && items[j].fill == items[i].fill && items[j].clear == items[i].clear)
+           items[j].coarse == items[i].coarse && items[j].fill == items[i].fill && items[j].clear == items[i].clear &&
+           items[j].rowsFrom == items[i].rowsFrom && items[j].rowsTo == items[i].rowsTo)
       ++j;
+    if (items[i].rowsTo > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, items[i].rowsFrom, f.width, items[i].rowsTo - items[i].rowsFrom);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     const ShaderProgram& program = items[i].clear ? (items[i].fill ? m_ClearFill : m_ClearMesh) : items[i].fill ? m_Fill : m_Mesh;
     if (&program != bound) {
       SetSceneUniforms(program, f);
@@ -321,6 +378,7 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
     }
     i = j;
   }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::DrawOpaque(Frame& f) {

@@ -97,6 +97,7 @@ class SceneRenderer {
     float depth;  // along the view axis
     Instance instance;
     const Mesh* custom = nullptr;  // a MeshFilter's mesh drawn instead of `mesh`
+    int rowsFrom = 0, rowsTo = 0;  // drawn only in these rows of pixels from the bottom, if rowsTo > 0
   };
   // A mesh with its own instance buffer: the vertex array's layout is set once, at Init, and a
   // draw only refills the buffer.
