@@ -171,9 +171,9 @@ class HeadlessGame {
   [[nodiscard]] int Failed() const { return m_Failed; }
   // A passive player taps through the panels but never aims.
   void SetPassive(bool passive) { m_Passive = passive; }
-  // Rebuilds the current level as the restart after a game over does.
-  void Restart() {
-    if (GameManager* gm = GameManager::Instance()) gm->Restart();
+  template <typename T>
+  T& AddSubsystem(std::unique_ptr<T> s) {
+    return m_World->AddSubsystem(std::move(s));
   }
 
  private:
@@ -292,9 +292,34 @@ BENCHMARK(BM_DieInLevelWith20Carriers)->UseManualTime()->Iterations(3)->Unit(ben
 void BM_DieInStressLevelWith200Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, true); }
 BENCHMARK(BM_DieInStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A level change as the game makes one (the restart after a game over): the old level is marked
-// and the new one built in one frame, the old one swept at that frame's end, the new one started
-// in the next. Timed: the rebuild call and those two frames, median of ten changes.
+// A level change where the game makes one: the restart routine and the level-passed panel's tap
+// call GoTo after the frame's physics (routines, the UI's LateFrame), so the old level is marked
+// and the new one built late in a frame, the old one swept at that frame's end and the new one
+// started in the next; physics never steps with both levels alive. This subsystem, added last,
+// rebuilds the level at the end of the LateFrame hooks of the frame it is armed for.
+class LateLevelChange : public engine::Subsystem {
+ public:
+  void Arm() { m_Armed = true; }
+  // Seconds the rebuild call took and the moment it returned (for the rest of its frame).
+  [[nodiscard]] double BuildSeconds() const { return m_Build; }
+  [[nodiscard]] Clock::time_point Built() const { return m_Built; }
+  void LateFrame(float) override {
+    if (!m_Armed) return;
+    m_Armed = false;
+    const auto start = Clock::now();
+    if (GameManager* gm = GameManager::Instance()) gm->Restart();
+    m_Built = Clock::now();
+    m_Build = std::chrono::duration<double>(m_Built - start).count();
+  }
+
+ private:
+  bool m_Armed = false;
+  double m_Build = 0.0;
+  Clock::time_point m_Built;
+};
+
+// Timed: the rebuild call, the rest of its frame (the old level's sweep) and the next frame (the
+// new level's starts and first step), median of ten changes.
 void LevelChange(benchmark::State& state, int carriers) {
   GeneratedAssets assets(CarrierLevel(carriers, 5, 3.0f));
   std::vector<double> changes, builds, sweeps, starts;
@@ -304,18 +329,18 @@ void LevelChange(benchmark::State& state, int carriers) {
       state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
       return;
     }
+    LateLevelChange& change = g.AddSubsystem(std::make_unique<LateLevelChange>());
     for (int n = 0; n < 600 && g.State() != GameState::Playing; ++n) g.Frame();
     for (int k = 0; k < 10; ++k) {
       for (int n = 0; n < 30; ++n) g.Frame();
-      const auto start = Clock::now();
-      g.Restart();
-      const double build = std::chrono::duration<double>(Clock::now() - start).count();
-      const double sweep = g.Frame();  // the frame of the change: the old level is swept at its end
+      change.Arm();
+      g.Frame();  // the frame of the change: the old level is swept at its end
+      const double sweep = std::chrono::duration<double>(Clock::now() - change.Built()).count();
       const double first = g.Frame();  // the new level's first frame: its components start
-      builds.push_back(build);
+      builds.push_back(change.BuildSeconds());
       sweeps.push_back(sweep);
       starts.push_back(first);
-      changes.push_back(build + sweep + first);
+      changes.push_back(change.BuildSeconds() + sweep + first);
     }
     state.SetIterationTime(std::accumulate(changes.end() - 10, changes.end(), 0.0));
   }
@@ -323,7 +348,7 @@ void LevelChange(benchmark::State& state, int carriers) {
   state.counters["change_p50_ms"] = Percentile(changes, 0.5) * 1e3;
   state.counters["change_max_ms"] = Percentile(changes, 1.0) * 1e3;
   state.counters["build_p50_ms"] = Percentile(builds, 0.5) * 1e3;
-  state.counters["sweep_frame_p50_ms"] = Percentile(sweeps, 0.5) * 1e3;
+  state.counters["sweep_p50_ms"] = Percentile(sweeps, 0.5) * 1e3;
   state.counters["first_frame_p50_ms"] = Percentile(starts, 0.5) * 1e3;
   state.counters["us_per_carrier"] = Percentile(changes, 0.5) * 1e6 / carriers;
 }
