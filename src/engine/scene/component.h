@@ -121,6 +121,7 @@ class Component {
   // Slots in the World's hook lists (FixedStep, Update, LateUpdate, ApplicationPause), for the
   // types that have them.
   uint32_t m_HookSlot[kFrameHookKinds] = {};
+  uint32_t m_TypeSlot = 0;  // slot in the World's list of the components of its type
 };
 
 // The FrameHook bits of a component type (a hook is overridden when &T::Hook is not Component's).

@@ -38,6 +38,28 @@ World::FoundCache& World::FoundCacheFor(const std::type_info& type) const {
   return m_Found.emplace_back(FoundCache{&type, 0, {}});
 }
 
+void World::Collect(FoundCache& cache, void* (*cast)(Component*)) const {
+  std::vector<Component*>& found = m_FoundScratch;
+  found.clear();
+  int types = 0;
+  for (const HookList& list : m_ByType) {
+    // Every component of one type casts alike, so the first live one answers for its list.
+    const auto first = std::find_if(list.items.begin(), list.items.end(), [](const Component* c) { return c != nullptr; });
+    if (first == list.items.end() || !cast(*first)) continue;
+    ++types;
+    for (auto it = first; it != list.items.end(); ++it)
+      if (Component* c = *it; c && c->m_Object->ActiveInHierarchy()) found.push_back(c);
+  }
+  // An object's components are in attach order, which is their serials' order.
+  const auto walkOrder = [](const Component* a, const Component* b) {
+    if (a->m_Object != b->m_Object) return a->m_Object->m_Serial < b->m_Object->m_Serial;
+    return a->m_Serial < b->m_Serial;
+  };
+  if (types > 1 || !std::is_sorted(found.begin(), found.end(), walkOrder)) std::sort(found.begin(), found.end(), walkOrder);
+  cache.items.clear();
+  for (Component* c : found) cache.items.push_back(cast(c));
+}
+
 World::~World() {
   // Tear down like a scene unload so components see OnDisable/OnDestroy.
   for (auto& o : m_Objects)
@@ -63,6 +85,10 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::Register(Component& c) {
   c.m_Serial = m_NextComponentSerial++;
   ++m_Structure;
+  if (c.m_TypeIndex >= m_ByType.size()) m_ByType.resize(c.m_TypeIndex + 1);
+  HookList& byType = m_ByType[c.m_TypeIndex];
+  c.m_TypeSlot = static_cast<uint32_t>(byType.items.size());
+  byType.items.push_back(&c);
   for (int k = 0; k < kFrameHookKinds; ++k) {
     if (!(c.m_Hooks & (1u << k))) continue;
     HookList& list = m_HookLists[k];
@@ -316,6 +342,9 @@ void World::CollectDoomed() {
 }
 
 void World::Unlink(Component& c) {
+  m_ByType[c.m_TypeIndex].items[c.m_TypeSlot] = nullptr;
+  ++m_ByType[c.m_TypeIndex].nulls;
+  ++m_ByTypeNulls;
   for (int k = 0; k < kFrameHookKinds; ++k) {
     if (!(c.m_Hooks & (1u << k))) continue;
     HookList& list = m_HookLists[k];
@@ -390,6 +419,15 @@ void World::CompactLists() {
     std::erase(list.items, nullptr);
     for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->m_HookSlot[k] = static_cast<uint32_t>(i);
     list.nulls = 0;
+  }
+  if (m_ByTypeNulls > 0) {
+    m_ByTypeNulls = 0;
+    for (HookList& list : m_ByType) {
+      if (!due(list.nulls, list.items.size())) continue;
+      std::erase(list.items, nullptr);
+      for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->m_TypeSlot = static_cast<uint32_t>(i);
+      list.nulls = 0;
+    }
   }
   if (due(m_NullObjects, m_Objects.size())) {
     std::erase(m_Objects, nullptr);

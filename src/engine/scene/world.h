@@ -101,11 +101,7 @@ class World {
   void FindObjectsOfType(std::vector<T*>& out) const {
     FoundCache& cache = FoundCacheFor(typeid(T));
     if (cache.structure != m_Structure) {
-      cache.items.clear();
-      for (const auto& o : m_Objects)
-        if (o && o->ActiveInHierarchy())
-          for (const auto& c : o->Components())
-            if (T* t = ComponentCast<T>(c.get())) cache.items.push_back(t);
+      Collect(cache, [](Component* c) -> void* { return ComponentCast<T>(c); });
       cache.structure = m_Structure;
     }
     for (void* item : cache.items) out.push_back(static_cast<T*>(item));
@@ -175,6 +171,9 @@ class World {
     std::vector<void*> items;  // the T* of the class, stored untyped
   };
   FoundCache& FoundCacheFor(const std::type_info& type) const;
+  // Fills `cache` from the lists by type: the components of every type `cast` accepts, on active
+  // objects, in the order a walk over the objects (creation order) and their components gives.
+  void Collect(FoundCache& cache, void* (*cast)(Component*)) const;
 
   engine::Services& m_Services;
   uint64_t m_Structure = 1;  // see FindObjectsOfType; a new cache (0) is stale
@@ -187,6 +186,11 @@ class World {
   size_t m_NullObjects = 0;
   uint64_t m_NextObjectSerial = 1;
   HookList m_HookLists[kFrameHookKinds];  // FixedStep, Update, LateUpdate, ApplicationPause
+  // Every component by its type (TypeInfo::id), in creation order; null once swept. Finding the
+  // components of a class reads the lists of the types that cast to it instead of every object.
+  std::vector<HookList> m_ByType;
+  size_t m_ByTypeNulls = 0;  // nulls made since the lists were last looked at for compaction
+  mutable std::vector<Component*> m_FoundScratch;  // Collect's buffer, kept at its size
   uint64_t m_NextComponentSerial = 1;
   // Components waiting for OnStart, by serial; the start pass walks only these.
   std::vector<Component*> m_StartQueue;

@@ -17,6 +17,7 @@ class Tagged : public engine::Component {
   int value = 0;
 };
 class Other : public engine::Component {};
+class Special : public Tagged {};
 
 bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
@@ -203,6 +204,43 @@ TEST(World, FindObjectsOfTypeSeesEveryChangeToTheScene) {
   std::vector<Tagged*> none;
   other.FindObjectsOfType<Tagged>(none);
   EXPECT_TRUE(none.empty());
+}
+
+// A class's components come from every type that is one (the class and its subclasses), merged
+// in the order of a walk over the objects, and stay right as the World drops and reuses slots.
+TEST(World, FindObjectsOfTypeMergesSubclassesInObjectOrderThroughManySweeps) {
+  testutil::TestWorld w;
+  std::vector<engine::GameObject*> objects;
+  for (int i = 0; i < 200; ++i) {
+    objects.push_back(w.CreateObject("o"));
+    Tagged* t = i % 3 == 0 ? objects.back()->AddComponent<Special>() : objects.back()->AddComponent<Tagged>();
+    t->value = i;
+  }
+  objects[0]->AddComponent<Tagged>()->value = 1000;  // later, on the first object: second in its list
+  const auto values = [&w] {
+    std::vector<Tagged*> found;
+    w.FindObjectsOfType<Tagged>(found);
+    std::vector<int> v;
+    for (Tagged* t : found) v.push_back(t->value);
+    return v;
+  };
+  std::vector<int> expected{0, 1000};
+  for (int i = 1; i < 200; ++i) expected.push_back(i);
+  EXPECT_EQ(values(), expected);
+  std::vector<Special*> special;
+  w.FindObjectsOfType<Special>(special);
+  EXPECT_EQ(special.size(), 67u);
+  // Most of them go (the lists are compacted), new ones come after the survivors.
+  for (int i = 0; i < 180; ++i) w.Destroy(objects[i]);
+  w.Step(0.016f);
+  for (int i = 0; i < 3; ++i) w.CreateObject("n")->AddComponent<Special>()->value = 500 + i;
+  expected.assign({180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197, 198, 199, 500,
+                   501, 502});
+  EXPECT_EQ(values(), expected);
+  w.Destroy(objects[190]);
+  w.Step(0.016f);
+  expected.erase(expected.begin() + 10);
+  EXPECT_EQ(values(), expected);
 }
 
 }  // namespace
