@@ -4,16 +4,20 @@
 #include <climits>
 #include <numeric>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "engine/core/log.h"
 #include "engine/services/remote_config.h"
 #include "engine/services/trace.h"
 #include "game/game_flow_fixture.h"
+#include "game/level.h"
 #include "game/level_info.h"
 #include "gameplay/npc_manager.h"
 #include "shared/debug_options_customization.h"
 #include "test_paths.h"
+#include "test_world.h"
 
 namespace {
 
@@ -357,6 +361,34 @@ TEST(LevelInfoTest, RefusesWhatIsNoLevelCountWithTheFileAndMember) {
       EXPECT_EQ(cap.Errors()[0].rfind("assets/LevelInfo.json: ", 0), 0u) << cap.Errors()[0];
     }
   }
+}
+
+// Stages made in another order than the hierarchy's, or outside the level, or under an inactive
+// object: the level lists its own active ones in hierarchy order.
+TEST(LevelStages, ListedInHierarchyOrderWhateverTheOrderTheyWereMadeIn) {
+  testutil::TestWorld w;
+  engine::GameObject* root = w.CreateObject("level");
+  engine::GameObject* first = w.CreateObject("first", &root->GetTransform());
+  engine::GameObject* second = w.CreateObject("second", &root->GetTransform());
+  engine::GameObject* off = w.CreateObject("off", &root->GetTransform());
+  off->SetActive(false);
+  const auto stage = [&w](const char* name, engine::GameObject* parent) {
+    engine::GameObject* o = w.CreateObject(name, &parent->GetTransform());
+    o->AddComponent<Stage>();
+    return o;
+  };
+  stage("second.b", second);
+  stage("first.a", first);
+  stage("hidden", off);
+  second->AddComponent<Stage>();
+  engine::GameObject* moved = stage("moved", w.CreateObject("elsewhere"));
+  moved->GetTransform().SetParent(&first->GetTransform(), false);
+  stage("first.c", first);
+  stage("other level", w.CreateObject("other"));
+  const Level* level = root->AddComponent<Level>();
+  std::vector<std::string> names;
+  for (const auto& s : level->Stages()) names.push_back(s->Object().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"first.a", "moved", "first.c", "second", "second.b"}));
 }
 
 TEST_F(LevelCatalogueTest, LevelComponentCollectsActiveStagesAndBindsItsPoints) {
