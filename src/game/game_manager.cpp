@@ -315,9 +315,15 @@ std::shared_ptr<const engine::ObjectTemplate> GameManager::FindLevelTemplate(con
   return loaded;
 }
 
+// The old level is freed now, before the next one is built, rather than at the end of the frame:
+// one level in memory at a time, and the new one is made in the memory the old one leaves (a
+// level change is bound by memory traffic). GoTo runs from routines, UI clicks, timed
+// invocations and OnUpdate, never from inside a physics step, and everything those walks hold
+// is either a handle or skips what the sweep nulls.
 void GameManager::DestroyCurrentLevel() {
   if (::Level* level = CurrentLevel.Get()) GetWorld().Destroy(&level->Object());
   CurrentLevel = nullptr;
+  GetWorld().SweepDestroyed();
 }
 
 bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {

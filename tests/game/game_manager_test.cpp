@@ -126,12 +126,13 @@ TEST_F(GameManagerTest, ProgressGameMovesOneStepFromEveryState) {
     GameManager& gm = Start();
     gm.SetGameState(row.from);
     analytics->events.clear();
-    const Level* before = gm.CurrentLevel.Get();
+    // A handle, not the address: a new level may be built where the old one was.
+    const engine::Ref<Level> before = gm.CurrentLevel.Get();
     gm.ProgressGame();
     EXPECT_EQ(gm.GameState(), row.to);
     EXPECT_EQ(AnalyticsCalls(), row.reports);
     EXPECT_EQ(Registry::CurrentLevelNo(), row.storedLevelAfter);
-    EXPECT_EQ(gm.CurrentLevel.Get() != before, row.reloads);
+    EXPECT_EQ(gm.CurrentLevel.Get() != before.Get(), row.reloads);
     if (row.from == GameState::Playing) {
       EXPECT_FALSE(prefs.HasUnsavedChanges()) << "the raised level is flushed";
     }
