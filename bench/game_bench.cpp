@@ -318,11 +318,11 @@ class LateLevelChange : public engine::Subsystem {
   Clock::time_point m_Built;
 };
 
-// Timed: the rebuild call, the rest of its frame (the old level's sweep) and the next frame (the
-// new level's starts and first step), median of ten changes.
+// Timed: the rebuild call (GoTo: the old level swept, the new one built), the rest of its frame
+// and the next frame (the new level's starts and first step), median of ten changes.
 void LevelChange(benchmark::State& state, int carriers) {
   GeneratedAssets assets(CarrierLevel(carriers, 5, 3.0f));
-  std::vector<double> changes, builds, sweeps, starts;
+  std::vector<double> changes, builds, rests, starts;
   for (auto _ : state) {
     HeadlessGame g(assets.Root());
     if (!g.Loaded()) {
@@ -334,21 +334,21 @@ void LevelChange(benchmark::State& state, int carriers) {
     for (int k = 0; k < 10; ++k) {
       for (int n = 0; n < 30; ++n) g.Frame();
       change.Arm();
-      g.Frame();  // the frame of the change: the old level is swept at its end
-      const double sweep = std::chrono::duration<double>(Clock::now() - change.Built()).count();
+      g.Frame();  // the frame of the change
+      const double rest = std::chrono::duration<double>(Clock::now() - change.Built()).count();
       const double first = g.Frame();  // the new level's first frame: its components start
       builds.push_back(change.BuildSeconds());
-      sweeps.push_back(sweep);
+      rests.push_back(rest);
       starts.push_back(first);
-      changes.push_back(change.BuildSeconds() + sweep + first);
+      changes.push_back(change.BuildSeconds() + rest + first);
     }
     state.SetIterationTime(std::accumulate(changes.end() - 10, changes.end(), 0.0));
   }
   state.counters["carriers"] = carriers;
   state.counters["change_p50_ms"] = Percentile(changes, 0.5) * 1e3;
   state.counters["change_max_ms"] = Percentile(changes, 1.0) * 1e3;
-  state.counters["build_p50_ms"] = Percentile(builds, 0.5) * 1e3;
-  state.counters["sweep_p50_ms"] = Percentile(sweeps, 0.5) * 1e3;
+  state.counters["goto_p50_ms"] = Percentile(builds, 0.5) * 1e3;
+  state.counters["rest_of_frame_p50_ms"] = Percentile(rests, 0.5) * 1e3;
   state.counters["first_frame_p50_ms"] = Percentile(starts, 0.5) * 1e3;
   state.counters["us_per_carrier"] = Percentile(changes, 0.5) * 1e6 / carriers;
 }
