@@ -123,7 +123,9 @@ class AppSession {
     engine::Random::InitState(m_Seed);
     RecordingHeader header;
     header.seed = m_Seed;
-    header.levels = CatalogueHash(assets, RemoteConfigPath(m_Cl, m_DataDir));
+    // Only a recording keeps the catalogue hash and only a replay checks it: hashing every level
+    // file is most of a plain run's start-up, so other runs skip it.
+    if (replaying || !m_Cl.recordFile.empty()) header.levels = CatalogueHash(assets, RemoteConfigPath(m_Cl, m_DataDir));
     // As the window loop decides: scripted runs step a fixed 1/60 s.
     header.fixedStep = m_Cl.headless || m_Cl.autoplay || replaying || !m_Cl.screenshotFile.empty();
     if (replaying && replay.Header().levels != header.levels) {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iterator>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -61,9 +62,11 @@ void MixFile(Fnv& hash, const std::filesystem::path& file, const std::string& na
     hash.Mix("absent");
     return;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  hash.Mix(std::to_string(bytes.size()));
-  hash.Mix(bytes);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();  // in blocks, not a character at a time
+  const std::string& text = bytes.str();
+  hash.Mix(std::to_string(text.size()));
+  hash.Mix(text);
 }
 
 std::string EncodeSave(const engine::PrefsMap& save) { return engine::EncodePrefsFile(save); }
