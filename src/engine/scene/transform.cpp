@@ -39,8 +39,18 @@ const glm::mat4& Transform::LocalToWorld() const {
                       glm::scale(glm::mat4(1.0f), m_LocalScale);
     m_World = m_Parent ? m_Parent->LocalToWorld() * local : local;
     m_Dirty = false;
+    m_InverseValid = false;
   }
   return m_World;
+}
+
+const glm::mat4& Transform::WorldToLocal() const {
+  const glm::mat4& world = LocalToWorld();
+  if (!m_InverseValid) {
+    m_WorldInverse = glm::inverse(world);
+    m_InverseValid = true;
+  }
+  return m_WorldInverse;
 }
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }

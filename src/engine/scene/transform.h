@@ -43,7 +43,8 @@ class Transform {
   void LookAt(const glm::vec3& worldPoint) { SetForward(worldPoint - Position()); }
 
   [[nodiscard]] const glm::mat4& LocalToWorld() const;
-  [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  // The inverse of LocalToWorld, cached with it (moving objects under a still parent is common).
+  [[nodiscard]] const glm::mat4& WorldToLocal() const;
   [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
   [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -72,7 +73,9 @@ class Transform {
   glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalScale{1.0f};
   mutable glm::mat4 m_World{1.0f};
+  mutable glm::mat4 m_WorldInverse{1.0f};
   mutable bool m_Dirty = true;
+  mutable bool m_InverseValid = false;  // m_WorldInverse is the inverse of the current m_World
 };
 
 }  // namespace engine
