@@ -15,6 +15,7 @@ namespace engine::detail {
 namespace {
 
 constexpr float kLinearSlop = 0.005f;  // world units
+constexpr float kBroadphasePrediction = 2.0f;  // of a proxy's half size, along its motion
 
 // Per-step pair rules that Bullet's own filters cannot express: bodies never touch solid
 // colliders of bodies parented below them.
@@ -110,7 +111,13 @@ BulletScene::BulletScene(PhysicsWorld& owner, const glm::vec3& gravity) : m_Owne
   m_Config = std::make_unique<btDefaultCollisionConfiguration>();
   m_Dispatcher = std::make_unique<FilteringDispatcher>(m_Config.get(), *this);
   m_Dispatcher->setNearCallback(&TriggerAwareNearCallback);
-  m_Broadphase = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // A moving proxy's box in the tree reaches ahead by twice its half size along its motion, so a
+  // carrier walking a few centimetres a step is re-inserted (and its new pairs searched) every
+  // several steps instead of every step. Only which boxes the broadphase pairs changes: pairs
+  // that do not touch get no contact points, and the pairs are dispatched in sorted order.
+  broadphase->setVelocityPrediction(kBroadphasePrediction);
+  m_Broadphase = std::move(broadphase);
   m_Filter = std::make_unique<BroadphaseFilter>(*this);
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
