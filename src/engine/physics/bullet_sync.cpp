@@ -79,7 +79,7 @@ void BulletScene::Sync(bool applyMoves) {
   for (auto& b : m_Bodies.items)
     if (b) SyncBodyPose(*b, applyMoves);
   for (auto& c : m_Colliders.items)
-    if (c && c->object) SyncStandalonePose(*c);
+    if (c && c->object) SyncStandalonePose(*c, applyMoves);
   for (auto& j : m_Joints.items)
     if (j) SyncJoint(*j);
   if (m_GameWorld) m_SyncedObjects = m_GameWorld->ObjectsCreated();
@@ -383,7 +383,7 @@ void BulletScene::ApplyPendingMotion(BodySlot& b, bool applyForces) {
   r.m_PendingForce = r.m_PendingImpulse = glm::vec3(0.0f);
 }
 
-void BulletScene::SyncStandalonePose(ColliderSlot& c) {
+void BulletScene::SyncStandalonePose(ColliderSlot& c, bool stepping) {
   const Transform& t = c.component->GetTransform();
   const glm::vec3 p = t.TransformPoint(c.component->Center);
   const glm::quat q = t.Rotation();
@@ -391,7 +391,9 @@ void BulletScene::SyncStandalonePose(ColliderSlot& c) {
   c.worldPosition = p;
   c.worldRotation = q;
   c.object->setWorldTransform(ToBt(p, q));
-  m_World->updateSingleAabb(c.object.get());
+  // The step that follows refreshes the bounds of everything awake (a carried trigger never
+  // sleeps); a query, or a sleeping static collider, needs them now.
+  if (!stepping || !c.object->isActive()) m_World->updateSingleAabb(c.object.get());
 }
 
 void BulletScene::DropConstraint(JointSlot& j) {

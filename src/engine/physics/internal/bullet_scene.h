@@ -225,7 +225,7 @@ class BulletScene {
   void SyncBodyPose(BodySlot& b, bool applyMoves);
   void PlaceBody(BodySlot& b, bool refreshBounds);
   void ApplyPendingMotion(BodySlot& b, bool applyForces);
-  void SyncStandalonePose(ColliderSlot& c);
+  void SyncStandalonePose(ColliderSlot& c, bool stepping);
   void SyncJoint(JointSlot& j);
   void DropConstraint(JointSlot& j);
   void DropConstraintsOf(const BodySlot& b);
