@@ -11,14 +11,26 @@ unsigned BoneTrack::Channels() const {
 
 namespace {
 
+// Clips have a handful of keys per track: a forward scan finds the span sooner than a binary
+// search, and tracks longer than this are searched.
+constexpr size_t kScannedKeys = 8;
+
 // Index of the last key at or before t, and the weight towards the next one.
 template <typename K>
 size_t Locate(const std::vector<K>& keys, float t, float& weight) {
   weight = 0.0f;
   if (t <= keys.front().time) return 0;
   if (t >= keys.back().time) return keys.size() - 1;
-  const auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const K& k) { return v < k.time; });
-  const size_t i = static_cast<size_t>(next - keys.begin()) - 1;
+  // Here front().time < t < back().time: the first key after t exists and is not the first
+  // (the bound only matters to a t that is not a number).
+  size_t next = 1;
+  if (keys.size() <= kScannedKeys) {
+    while (next + 1 < keys.size() && !(t < keys[next].time)) ++next;
+  } else {
+    next = static_cast<size_t>(
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const K& k) { return v < k.time; }) - keys.begin());
+  }
+  const size_t i = next - 1;
   const float span = keys[i + 1].time - keys[i].time;
   weight = (t - keys[i].time) / span;
   return i;
@@ -28,6 +40,7 @@ size_t Locate(const std::vector<K>& keys, float t, float& weight) {
 
 glm::vec3 SampleKeys(const std::vector<Vec3Key>& keys, float t) {
   if (keys.empty()) return glm::vec3(0.0f);
+  if (keys.size() == 1) return keys[0].value;  // a held value, whatever t is
   float w = 0.0f;
   const size_t i = Locate(keys, t, w);
   if (w == 0.0f) return keys[i].value;
@@ -36,6 +49,7 @@ glm::vec3 SampleKeys(const std::vector<Vec3Key>& keys, float t) {
 
 glm::quat SampleKeys(const std::vector<QuatKey>& keys, float t) {
   if (keys.empty()) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (keys.size() == 1) return keys[0].value;
   float w = 0.0f;
   const size_t i = Locate(keys, t, w);
   if (w == 0.0f) return keys[i].value;

@@ -256,14 +256,18 @@ void Animator::WritePose(AnimationSystem& system) {
   const size_t n = m_Bones.size();
   if (n == 0) return;
   AnimationSystem::PoseScratch& sc = system.Scratch(n);
-  std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[0].begin());
-  std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[0].begin());
-  std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[0].begin());
+  // A pose starts from the bind pose for the channels its clip leaves alone; only the channels
+  // the controller animates are written to the bones.
+  const auto start = [&](const Playback& p, int i) {
+    if (m_Ctrl->states[static_cast<size_t>(p.state)].posesEveryChannel) return;
+    std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[i].begin());
+    std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[i].begin());
+    std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[i].begin());
+  };
+  start(m_Current, 0);
   SamplePose(m_Current, sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data());
   if (m_Blending) {
-    std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[1].begin());
-    std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[1].begin());
-    std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[1].begin());
+    start(m_Fading, 1);
     SamplePose(m_Fading, sc.pos[1].data(), sc.rot[1].data(), sc.scale[1].data());
     const float w = std::clamp(m_BlendElapsed / m_BlendDuration, 0.0f, 1.0f);
     for (size_t b = 0; b < n; ++b) {

@@ -1,5 +1,7 @@
 #include "engine/anim/animator_controller.h"
 
+#include <vector>
+
 namespace engine {
 
 int AnimatorController::FindParameter(std::string_view name) const {
@@ -32,6 +34,13 @@ void AnimatorController::IndexBones() {
       boneChannels[static_cast<size_t>(index)] |= track.Channels();
       s.trackBones.push_back(index);
     }
+  }
+  std::vector<unsigned> posed;
+  for (AnimatorState& s : states) {
+    posed.assign(bones.size(), 0u);
+    for (size_t k = 0; k < s.trackBones.size(); ++k)
+      posed[static_cast<size_t>(s.trackBones[k])] |= s.clip->tracks[k].Channels();
+    s.posesEveryChannel = s.clip != nullptr && posed == boneChannels;
   }
 }
 

@@ -52,6 +52,9 @@ struct AnimatorState {
   bool loop = false;
   // For each track of the clip, its index in AnimatorController::bones.
   std::vector<int> trackBones;
+  // The clip animates every channel of every bone the controller animates, so its pose needs
+  // nothing of the bind pose.
+  bool posesEveryChannel = false;
 };
 
 struct TransitionCondition {
@@ -83,7 +86,8 @@ struct AnimatorController {
 
   [[nodiscard]] int FindParameter(std::string_view name) const;
   [[nodiscard]] int FindState(std::string_view name) const;
-  // Fills `bones`, `boneChannels` and every state's `trackBones` from the states' clips.
+  // Fills `bones`, `boneChannels` and every state's `trackBones` and `posesEveryChannel` from
+  // the states' clips.
   void IndexBones();
 };
 

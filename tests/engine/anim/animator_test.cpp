@@ -252,6 +252,33 @@ TEST_F(AnimatorTest, PosesInterpolateAndCrossfadesBlendOverTheirDuration) {
   EXPECT_EQ(a->CurrentStateName(), "Up");
 }
 
+// Short tracks are scanned for their span and long ones searched: both find every span, on
+// the keys and between them.
+TEST_F(AnimatorTest, PosesFollowTheKeysOfShortAndLongTracks) {
+  engine::LogCapture cap;
+  for (const int keys : {2, 5, 8, 9, 23}) {
+    SCOPED_TRACE(keys);
+    // y climbs 1 per key, keys 0.1 s apart, so y is ten times the clip time everywhere.
+    std::string track;
+    for (int i = 0; i < keys; ++i) track += (i ? ", [" : "[") + std::to_string(i * 0.1) + ", 0," + std::to_string(i) + ",0]";
+    const std::string clip = "c/k" + std::to_string(keys) + ".json";
+    assets.Write(clip, R"({"length": )" + std::to_string((keys - 1) * 0.1) + R"(, "tracks": [{"path": "Bone", "position": [)" +
+                           track + "]}]}");
+    assets.Write("k" + std::to_string(keys) + ".json", R"({"states": [{"name": "S", "clip": ")" + clip + R"("}]})");
+    MakeRig("k" + std::to_string(keys) + ".json");
+    const engine::Transform& t = bone->GetTransform();
+    const int steps = 4 * (keys - 1);  // four per span: on a key, then a quarter, half, three quarters in
+    for (int i = 1; i <= steps + 2; ++i) {
+      Run(0.025f);
+      const float expected = std::min(static_cast<float>(i) * 0.25f, static_cast<float>(keys - 1));
+      EXPECT_NEAR(t.LocalPosition().y, expected, 1e-4f) << "after " << i << " steps";
+    }
+    world.Destroy(rig);
+    world.SweepDestroyed();
+  }
+  EXPECT_EQ(cap.Errors(), std::vector<std::string>{});
+}
+
 TEST_F(AnimatorTest, PlayRestartsTheStateAndDropsAFade) {
   assets.Write("c/ev.json", R"({"length": 1, "events": [{"time": 0, "method": "A"}, {"time": 0.5, "method": "B"}]})");
   assets.Write("m.json", R"({"parameters": [{"name": "Go", "kind": "trigger"}],
