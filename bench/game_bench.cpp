@@ -12,6 +12,7 @@
 //
 // The assets come from PP_ASSETS_DIR, or from the build folder's copy next to this program.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "alloc_counter.h"
 #include "bench_assets.h"
@@ -224,6 +225,54 @@ void BM_AutoplayLevels1To5(benchmark::State& state) {
   state.counters["ms_per_40s_level"] = wall > 0 ? 40.0 / (game / wall) * 1000.0 : 0.0;
 }
 BENCHMARK(BM_AutoplayLevels1To5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same play as a player starts it: the built program (<build>/piggyback, next to this
+// program's folder), start-up, level loads, saves and exit included, timed from its start to its
+// exit; the frames come from its summary. Counters: the median whole-process wall time and
+// game seconds per wall second at that median.
+void BM_AutoplayLevels1To5WholeProcess(benchmark::State& state) {
+  char exe[4096];
+  const ssize_t len = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const std::filesystem::path program =
+      len > 0 ? std::filesystem::path(std::string(exe, static_cast<size_t>(len))).parent_path().parent_path() / "piggyback"
+              : std::filesystem::path("piggyback");
+  if (!std::filesystem::exists(program)) {
+    state.SkipWithError("the game program is not built next to the benchmarks");
+    return;
+  }
+  std::vector<double> walls;
+  int frames = 0;
+  for (auto _ : state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "pp_game_bench_run_XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+      state.SkipWithError("no temporary folder for the save");
+      return;
+    }
+    const std::string command = fmt::format("'{}' --headless --autoplay --levels 5 --seed 7 --data-dir '{}' --assets '{}' 2>/dev/null",
+                                            program.string(), dir, AssetsDir().string());
+    const auto start = Clock::now();
+    FILE* out = ::popen(command.c_str(), "r");
+    std::string summary;
+    char buffer[512];
+    while (out && std::fgets(buffer, sizeof buffer, out)) summary += buffer;
+    const int status = out ? ::pclose(out) : -1;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::filesystem::remove_all(dir);
+    const size_t at = summary.find("frames");
+    if (status != 0 || at == std::string::npos) {
+      state.SkipWithError("the game did not play its five levels");
+      return;
+    }
+    frames = std::atoi(summary.c_str() + at + 6);
+    state.SetIterationTime(wall);
+    walls.push_back(wall);
+  }
+  const double median = Percentile(walls, 0.5);
+  state.counters["frames"] = frames;
+  state.counters["median_wall_ms"] = median * 1000.0;
+  state.counters["x_realtime"] = median > 0 ? frames * static_cast<double>(kStep) / median : 0.0;
+}
+BENCHMARK(BM_AutoplayLevels1To5WholeProcess)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // Frames of play in a generated level: per-frame cost at p50, p99 and the worst frame, and heap
 // allocations per frame after a warm-up (pools and queues at their size; aim: 0). With `die` the
