@@ -224,7 +224,18 @@ void Animator::Bind(AnimationSystem& system) {
   m_BindScale.assign(n, glm::vec3(1.0f));
   for (size_t b = 0; b < n; ++b) {
     const std::string& path = m_Ctrl->bones[b];
-    Transform* t = path.empty() ? &GetTransform() : GetTransform().Find(path);
+    Transform* t = nullptr;
+    if (path.empty()) {
+      t = &GetTransform();
+    } else if (const int base = b < m_Ctrl->boneBase.size() ? m_Ctrl->boneBase[b] : -1; base >= 0) {
+      // The walk from the root passes the base bone: go on from where it was found (a missing base
+      // means this one is missing too).
+      const auto a = static_cast<size_t>(base);
+      if (GameObject* found = m_Bones[a].Get())
+        t = found->GetTransform().Find(std::string_view(path).substr(m_Ctrl->bones[a].size() + 1));
+    } else {
+      t = GetTransform().Find(path);
+    }
     if (!t) {
       if (system.Library().FirstReport(m_Ctrl->file + "\nbone\n" + Object().Name() + "\n" + path))
         Log::Errorf("{}: no object \"{}\" below \"{}\" for the clips to animate", m_Ctrl->file, path, Object().Name());

@@ -42,6 +42,17 @@ void AnimatorController::IndexBones() {
       posed[static_cast<size_t>(s.trackBones[k])] |= s.clip->tracks[k].Channels();
     s.posesEveryChannel = s.clip != nullptr && posed == boneChannels;
   }
+  boneBase.assign(bones.size(), -1);
+  for (size_t b = 0; b < bones.size(); ++b) {
+    const std::string& path = bones[b];
+    for (size_t a = 0; a < b; ++a) {
+      const std::string& base = bones[a];
+      const bool prefix = !base.empty() && base.size() < path.size() && path[base.size()] == '/' &&
+                          path.compare(0, base.size(), base) == 0;
+      if (prefix && (boneBase[b] < 0 || base.size() > bones[static_cast<size_t>(boneBase[b])].size()))
+        boneBase[b] = static_cast<int>(a);
+    }
+  }
 }
 
 }  // namespace engine

@@ -83,11 +83,15 @@ struct AnimatorController {
   // Every object path any state's clip animates, and the channels animated on each.
   std::vector<std::string> bones;
   std::vector<unsigned> boneChannels;
+  // For each bone, the earlier bone whose path is the longest prefix of its own up to a '/', or -1:
+  // the animator finds the bone from that one's object, so a skeleton listed parents first is bound
+  // one step per bone instead of one walk from the root each.
+  std::vector<int> boneBase;
 
   [[nodiscard]] int FindParameter(std::string_view name) const;
   [[nodiscard]] int FindState(std::string_view name) const;
-  // Fills `bones`, `boneChannels` and every state's `trackBones` and `posesEveryChannel` from
-  // the states' clips.
+  // Fills `bones`, `boneChannels`, `boneBase` and every state's `trackBones` and
+  // `posesEveryChannel` from the states' clips.
   void IndexBones();
 };
 
