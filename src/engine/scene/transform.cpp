@@ -142,7 +142,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == m_Parent) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
   const bool wasActive = m_Object->ActiveInHierarchy();
-  glm::mat4 world = LocalToWorld();
+  // Only a move that keeps the world pose needs it (objects are made under their parent without).
+  const glm::mat4 world = keepWorld ? LocalToWorld() : glm::mat4(1.0f);
   DetachFromParent();
   if (parent) {
     m_Parent = parent;
