@@ -101,20 +101,20 @@ void World::QueueStart(Component& c) {
   if (c.m_Started || c.m_StartQueued || !c.m_Created || !c.m_Enabled || !c.m_Object->ActiveInHierarchy()) return;
   c.m_StartQueued = true;
   if (!m_InStartPass) {
-    m_StartQueue.push_back(&c);  // sorted when the pass begins
+    m_StartQueue.push_back({c.m_Serial, &c});  // sorted when the pass begins
     return;
   }
   // During a pass: one the cursor has passed starts next frame, as in a walk by creation order;
   // one ahead of it starts in this pass, in creation order with the rest.
   if (c.m_Serial <= m_StartCursor) {
-    m_StartLater.push_back(&c);
+    m_StartLater.push_back({c.m_Serial, &c});
     return;
   }
   auto at = m_StartQueue.end();
-  while (at != m_StartQueue.begin() && (!*(at - 1) || (*(at - 1))->m_Serial > c.m_Serial) &&
+  while (at != m_StartQueue.begin() && (!(at - 1)->component || (at - 1)->serial > c.m_Serial) &&
          static_cast<size_t>(at - m_StartQueue.begin()) > m_StartIndex + 1)
     --at;
-  m_StartQueue.insert(at, &c);
+  m_StartQueue.insert(at, {c.m_Serial, &c});
 }
 
 void World::MarkDestroyed(GameObject& obj) {
@@ -229,15 +229,15 @@ void World::ApplicationPause(bool paused) {
 void World::RunStarts() {
   Observe(FramePhase::Start);
   if (m_StartQueue.empty()) return;
-  std::erase(m_StartQueue, nullptr);
-  const auto bySerial = [](const Component* a, const Component* b) { return a->m_Serial < b->m_Serial; };
+  std::erase_if(m_StartQueue, [](const QueuedStart& q) { return !q.component; });
+  const auto bySerial = [](const QueuedStart& a, const QueuedStart& b) { return a.serial < b.serial; };
   if (!std::is_sorted(m_StartQueue.begin(), m_StartQueue.end(), bySerial))
     std::sort(m_StartQueue.begin(), m_StartQueue.end(), bySerial);
   // Live size: components created (or enabled) by an OnStart ahead of the cursor start in this pass.
   m_InStartPass = true;
   ++m_Walking;
   for (m_StartIndex = 0; m_StartIndex < m_StartQueue.size(); ++m_StartIndex) {
-    Component* c = m_StartQueue[m_StartIndex];
+    Component* c = m_StartQueue[m_StartIndex].component;
     if (!c) continue;
     c->m_StartQueued = false;
     m_StartCursor = c->m_Serial;
@@ -352,8 +352,9 @@ void World::Unlink(Component& c) {
     ++list.nulls;
   }
   if (c.m_StartQueued) {
-    std::replace(m_StartQueue.begin(), m_StartQueue.end(), &c, static_cast<Component*>(nullptr));
-    std::replace(m_StartLater.begin(), m_StartLater.end(), &c, static_cast<Component*>(nullptr));
+    for (std::vector<QueuedStart>* queue : {&m_StartQueue, &m_StartLater})
+      for (QueuedStart& q : *queue)
+        if (q.component == &c) q.component = nullptr;
     c.m_StartQueued = false;
   }
 }

@@ -192,9 +192,15 @@ class World {
   size_t m_ByTypeNulls = 0;  // nulls made since the lists were last looked at for compaction
   mutable std::vector<Component*> m_FoundScratch;  // Collect's buffer, kept at its size
   uint64_t m_NextComponentSerial = 1;
+  // A component waiting for OnStart with its serial beside it, so ordering the queue reads the
+  // queue alone (a level's worth of components would each be a cache miss). Null once unlinked.
+  struct QueuedStart {
+    uint64_t serial = 0;
+    Component* component = nullptr;
+  };
   // Components waiting for OnStart, by serial; the start pass walks only these.
-  std::vector<Component*> m_StartQueue;
-  std::vector<Component*> m_StartLater;  // queued during a pass behind its cursor: next frame
+  std::vector<QueuedStart> m_StartQueue;
+  std::vector<QueuedStart> m_StartLater;  // queued during a pass behind its cursor: next frame
   bool m_InStartPass = false;
   size_t m_StartIndex = 0;     // where the start pass is in m_StartQueue
   uint64_t m_StartCursor = 0;  // serial of the component the start pass is at

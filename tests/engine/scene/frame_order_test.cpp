@@ -124,6 +124,31 @@ TEST(FrameOrder, CreateAndDestroyDuringEachPhase) {
   }
 }
 
+// Components enabled in any order start in creation order in the next start pass, and one
+// destroyed while waiting never starts.
+TEST(FrameOrder, WaitingComponentsStartInCreationOrderAndTheDestroyedOnesNot) {
+  testutil::TestWorld w;
+  w.Types().Add<Recorder>("Recorder");
+  Recorder* a = Make(w, "a");
+  std::vector<engine::Ref<Recorder>> rest;
+  for (const char* id : {"b", "c", "d", "e"}) {
+    rest.emplace_back(Make(w, id));
+    rest.back()->SetEnabled(false);
+  }
+  w.Step(1.0f / 60.0f);
+  a->onHook = [&](Recorder& self, const char* h) {
+    if (std::string(h) != "Update") return;
+    self.onHook = nullptr;
+    for (const int i : {3, 1, 2, 0}) rest[static_cast<size_t>(i)]->SetEnabled(true);
+    self.GetWorld().Destroy(&rest[1]->Object());
+  };
+  w.Step(1.0f / 60.0f);
+  g_Log.clear();
+  w.Step(1.0f / 60.0f);
+  std::erase_if(g_Log, [](const std::string& s) { return s.find(".Start") == std::string::npos; });
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"b.Start", "d.Start", "e.Start"}));
+}
+
 TEST(FrameOrder, InactiveObjectDefersCreateUntilActivated) {
   testutil::TestWorld w;
   w.Types().Add<Recorder>("Recorder");
