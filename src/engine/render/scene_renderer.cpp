@@ -13,6 +13,7 @@
 #include "engine/graphics/mesh_filter.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/particle_emitter.h"
+#include "engine/render/internal/fog_rows.h"
 #include "engine/render/internal/gl.h"
 #include "engine/render/internal/scene_shaders.h"
 #include "engine/scene/game_object.h"
@@ -83,39 +84,6 @@ struct SceneRenderer::Frame {
   std::vector<ParticleEmitter*> emitters;
 };
 
-namespace {
-
-// Rows of pixels from the bottom of the screen that no point of the world box (centre, half)
-// lying at or beyond view depth `start` can reach, so the box's fog is exactly zero there; 0 when
-// there are none. Holds for any camera: only the box's view-space corners are used.
-int FogFreeRows(const glm::mat4& view, const glm::mat4& proj, int height, float start, glm::vec3 centre, glm::vec3 half) {
-  std::array<glm::vec3, 8> c{};
-  for (int i = 0; i < 8; ++i) {
-    const glm::vec3 sign((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-    c[static_cast<size_t>(i)] = glm::vec3(view * glm::vec4(centre + half * sign, 1.0f));
-  }
-  // The least view y over the part of the box at depth >= start: the part is convex, so it is
-  // reached at one of its corners (the box's own, or where an edge crosses the depth `start`).
-  float lowest = std::numeric_limits<float>::max();
-  for (size_t i = 0; i < 8; ++i) {
-    if (c[i].z >= start) lowest = std::min(lowest, c[i].y);
-    for (size_t bit = 1; bit < 8; bit <<= 1) {
-      const size_t j = i | bit;
-      if (j == i) continue;
-      const float zi = c[i].z - start, zj = c[j].z - start;
-      if ((zi < 0.0f) == (zj < 0.0f)) continue;
-      lowest = std::min(lowest, c[i].y + (c[j].y - c[i].y) * (zi / (zi - zj)));
-    }
-  }
-  if (!std::isfinite(lowest)) return 0;
-  // Below the eye a point at depth z >= start is drawn no lower than at depth `start`.
-  const float ndc = lowest < 0.0f ? proj[1][1] * lowest / start : 0.0f;
-  // Pixel row r is centred at ndc (r + 0.5) * 2 / height - 1; one row spare for rounding.
-  const float rows = std::floor((ndc + 1.0f) * 0.5f * static_cast<float>(height) - 0.5f) - 1.0f;
-  return std::clamp(static_cast<int>(rows), 0, height);
-}
-
-}  // namespace
 
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() { Release(); }
@@ -255,7 +223,9 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     DrawItem item{mesh, coarse, shading == ShadingModel::Fill, clear, depth, inst, custom};
     if (!r->Overlay && opaque && !clear && radius >= kSplitRadius) {
       // Big pieces (the ground, the meadow) reach into the fog but cover many rows before it.
-      if (const int rows = FogFreeRows(f.view, f.proj, f.height, f.fogStart, centre, half); rows > 0) {
+      if (const int rows = FogFreeRows(f.view, f.proj, f.height, f.fogStart, centre, half); rows >= f.height) {
+        item.clear = true;  // its fogged part is off the screen
+      } else if (rows > 0) {
         DrawItem near = item;
         near.clear = true;
         near.rowsFrom = 0;
