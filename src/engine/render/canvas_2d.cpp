@@ -30,8 +30,10 @@ void main() {
 }
 )";
 
-// One source, three programs (SHAPE, TEXT, EDGE): on software GL every branch of a shader
-// costs on every pixel, so each kind of quad gets a program with only its own path.
+// One source, four programs (SHAPE, TEXT, EDGE, SOLID): on software GL every branch of a shader
+// costs on every pixel, so each kind of quad gets a program with only its own path. SOLID fills
+// sharp rectangles on whole pixels inside the clip (the screen's dimming layers): neither the
+// clip nor an edge needs a test there.
 constexpr const char* kFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
@@ -40,9 +42,14 @@ flat in vec4 vClip;
 uniform sampler2D uAtlas;
 out vec4 outColor;
 void main() {
+#if defined(SOLID)
+  outColor = vColor;
+#else
   vec2 fc = gl_FragCoord.xy;
   if (fc.x < vClip.x || fc.y < vClip.y || fc.x > vClip.z || fc.y > vClip.w) discard;
-#if defined(SHAPE)
+#endif
+#if defined(SOLID)
+#elif defined(SHAPE)
   // Rounded box: uv is the offset from the centre in pixels.
   vec2 q = abs(vUV) - vShape.xy + vShape.z;
   float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
@@ -53,7 +60,9 @@ void main() {
 #else
   float a = clamp(vUV.x, 0.0, 1.0);  // distance to the polygon's outline, pixels
 #endif
+#if !defined(SOLID)
   outColor = vec4(vColor.rgb, vColor.a * a);
+#endif
 }
 )";
 
@@ -68,7 +77,7 @@ Canvas2D::~Canvas2D() { Release(); }
 
 bool Canvas2D::Init(FontLibrary& fonts) {
   m_Fonts = &fonts;
-  const char* defines[kKinds] = {"#define SHAPE\n", "#define TEXT\n", "#define EDGE\n"};
+  const char* defines[kKinds] = {"#define SHAPE\n", "#define TEXT\n", "#define EDGE\n", "#define SOLID\n"};
   for (int k = 0; k < kKinds; ++k)
     if (!m_Programs[k].Build("canvas2d", kVertex, kFragment, defines[k])) return false;
   glGenVertexArrays(1, &m_Vao);
@@ -152,8 +161,26 @@ void Canvas2D::Use(Kind kind, int page) {
   if (page >= 0) last->page = page;
 }
 
+// A sharp, unrotated rectangle whose edges lie on whole pixels (or off the screen) and inside
+// the clip covers exactly the pixels the rounded-box program gives full coverage and leaves the
+// rest as they are, so it is drawn as a plain quad: no distance, no clip test per pixel.
+bool Canvas2D::SolidQuad(glm::vec2 center, glm::vec2 half, const glm::vec4& color) {
+  const glm::vec2 lo = glm::max(center - half, glm::vec2(0.0f));
+  const glm::vec2 hi = glm::min(center + half, glm::vec2(m_Size));
+  if (lo != glm::floor(lo) || hi != glm::floor(hi)) return false;
+  if (lo.x < m_Clip[0] || lo.y < m_Clip[1] || hi.x > m_Clip[2] || hi.y > m_Clip[3]) return false;
+  if (!(lo.x < hi.x && lo.y < hi.y)) return true;  // wholly off the screen
+  Use(Kind::Solid, -1);
+  const glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+  Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = Make(corners[i], {0.0f, 0.0f}, color, kTextShape);
+  for (int i : {0, 1, 2, 0, 2, 3}) Push(v[i]);
+  return true;
+}
+
 void Canvas2D::ShapeQuad(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color, float radius, float stroke) {
   if (color.a <= 0.0f || !(half.x > 0.0f) || !(half.y > 0.0f) || !std::isfinite(center.x + center.y + half.x + half.y)) return;
+  if (radius <= 0.0f && stroke <= 0.0f && axisX == glm::vec2(1.0f, 0.0f) && SolidQuad(center, half, color)) return;
   Use(Kind::Shape, -1);
   const glm::vec2 axisY(-axisX.y, axisX.x);
   const glm::vec2 e = half + 1.0f;  // one pixel of room for the antialiased edge

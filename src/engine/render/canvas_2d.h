@@ -84,8 +84,8 @@ class Canvas2D {
     float shape[4];  // shapes: halfW, halfH, radius, stroke
     float clip[4];   // minX, minY, maxX, maxY
   };
-  enum class Kind : uint8_t { Shape, Text, Edge };
-  static constexpr int kKinds = 3;
+  enum class Kind : uint8_t { Shape, Text, Edge, Solid };
+  static constexpr int kKinds = 4;
   struct Batch {
     size_t first;
     Kind kind;
@@ -93,6 +93,7 @@ class Canvas2D {
   };
   void Push(const Vertex& v) { m_Vertices.push_back(v); }
   Vertex Make(glm::vec2 p, glm::vec2 uv, const glm::vec4& color, const float shape[4]) const;
+  bool SolidQuad(glm::vec2 center, glm::vec2 half, const glm::vec4& color);
   void ShapeQuad(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color, float radius, float stroke);
   void Use(Kind kind, int page);
   void UploadPages();
