@@ -14,12 +14,13 @@
 
 namespace {
 
-TEST(PrimitiveMesh, EveryShapeFitsTheUnitCubeAndFacesOutwards) {
-  for (int i = 0; i < engine::kPrimitiveMeshCount; ++i) {
-    const auto kind = static_cast<engine::PrimitiveMesh>(i);
-    const std::string name(engine::PrimitiveName(kind));
-    EXPECT_EQ(engine::PrimitiveFromName(name), kind);
-    const engine::MeshData m = engine::BuildPrimitive(kind);
+TEST(PrimitiveMesh, EveryShapeFitsTheUnitCubeAndFacesOutwardsAtEveryDetail) {
+  for (int i = 0; i < engine::kPrimitiveMeshCount * engine::kMeshDetailCount; ++i) {
+    const auto kind = static_cast<engine::PrimitiveMesh>(i % engine::kPrimitiveMeshCount);
+    const auto detail = static_cast<engine::MeshDetail>(i / engine::kPrimitiveMeshCount);
+    const std::string name = std::string(engine::PrimitiveName(kind)) + " at detail " + std::to_string(static_cast<int>(detail));
+    EXPECT_EQ(engine::PrimitiveFromName(engine::PrimitiveName(kind)), kind);
+    const engine::MeshData m = engine::BuildPrimitive(kind, detail);
     ASSERT_FALSE(m.indices.empty()) << name;
     ASSERT_EQ(m.indices.size() % 3, 0u) << name;
     glm::vec3 lo(1e9f), hi(-1e9f);
@@ -44,7 +45,7 @@ TEST(PrimitiveMesh, EveryShapeFitsTheUnitCubeAndFacesOutwards) {
         return glm::vec3(v.position[0], v.position[1], v.position[2]);
       };
       const glm::vec3 face = glm::cross(P(1) - P(0), P(2) - P(0));
-      if (glm::length(face) < 1e-8f) continue;  // a pole's sliver
+      if (glm::length(face) < 1e-6f) continue;  // a pole's sliver (no area; its winding is rounding)
       const engine::MeshVertex& v = m.vertices[m.indices[t]];
       const glm::vec3 n(v.normal[0], v.normal[1], v.normal[2]);
       EXPECT_GT(glm::dot(face, n), 0.0f) << name << " triangle " << t / 3;

@@ -15,6 +15,7 @@ struct Detail {
 };
 constexpr Detail kFine{24, 16};
 constexpr Detail kCoarse{12, 8};  // for objects a few dozen pixels tall
+constexpr Detail kTiny{8, 4};     // for objects a dozen pixels or so across
 
 class Builder {
  public:
@@ -205,8 +206,8 @@ std::optional<PrimitiveMesh> PrimitiveFromName(std::string_view name) {
 
 std::string_view PrimitiveName(PrimitiveMesh mesh) { return kNames[static_cast<size_t>(mesh)]; }
 
-MeshData BuildPrimitive(PrimitiveMesh mesh, bool coarse) {
-  const Detail d = coarse ? kCoarse : kFine;
+MeshData BuildPrimitive(PrimitiveMesh mesh, MeshDetail detail) {
+  const Detail d = detail == MeshDetail::Tiny ? kTiny : detail == MeshDetail::Coarse ? kCoarse : kFine;
   switch (mesh) {
     case PrimitiveMesh::Box: return Box(0.0f);
     case PrimitiveMesh::Sphere: return Sphere(d);

@@ -31,8 +31,10 @@ struct MeshData {
 // "box", "sphere", ... as MeshRenderer::Mesh names them; nullopt for anything else.
 [[nodiscard]] std::optional<PrimitiveMesh> PrimitiveFromName(std::string_view name);
 [[nodiscard]] std::string_view PrimitiveName(PrimitiveMesh mesh);
-// `coarse`: fewer segments around round shapes, for objects small on the screen (boxes, planes
-// and stairs are the same either way).
-[[nodiscard]] MeshData BuildPrimitive(PrimitiveMesh mesh, bool coarse = false);
+// How finely round shapes are divided: fewer segments for objects small on the screen (boxes,
+// planes and stairs are the same at every detail).
+enum class MeshDetail : uint8_t { Fine, Coarse, Tiny };
+inline constexpr int kMeshDetailCount = 3;
+[[nodiscard]] MeshData BuildPrimitive(PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Fine);
 
 }  // namespace engine

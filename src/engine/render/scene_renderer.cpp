@@ -26,7 +26,11 @@ namespace engine {
 
 namespace {
 
-constexpr float kCoarsePixels = 40.0f;  // radius of the round cross-section on screen below which the coarse mesh is used
+// Radius of the round cross-section on the screen, pixels, below which the coarse and the tiny
+// meshes are used. A polygon of n segments strays r (1 - cos(pi / n)) inside its circle: 1.4
+// pixels for the coarse (12) at its limit, 1.2 for the tiny (8) at its own.
+constexpr float kCoarsePixels = 40.0f;
+constexpr float kTinyPixels = 16.0f;
 // Opaque objects at least this big (bounding radius, metres) that reach into the fog are drawn
 // in two bands of rows: without fog below the lowest row their fogged part can reach.
 constexpr float kSplitRadius = 20.0f;
@@ -98,8 +102,8 @@ bool SceneRenderer::Init() {
   ok = m_Particle.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
   glGenBuffers(1, &m_ParticleBuffer);
   glGenVertexArrays(1, &m_EmptyVao);
-  for (int i = 0; i < 2 * kPrimitiveMeshCount; ++i) {
-    const MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(i % kPrimitiveMeshCount), i >= kPrimitiveMeshCount);
+  for (int i = 0; i < kMeshDetailCount * kPrimitiveMeshCount; ++i) {
+    const MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(i % kPrimitiveMeshCount), static_cast<MeshDetail>(i / kPrimitiveMeshCount));
     GpuMesh& g = m_Meshes[static_cast<size_t>(i)];
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -218,9 +222,10 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     // counts is the radius across x and z (a thin limb is coarse even when it is long).
     const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])), sz = glm::length(glm::vec3(m[2]));
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
-    const bool coarse = round * f.focal < kCoarsePixels * std::max(depth, 0.05f);
+    const float onScreen = round * f.focal / std::max(depth, 0.05f);
+    const MeshDetail detail = onScreen < kTinyPixels ? MeshDetail::Tiny : onScreen < kCoarsePixels ? MeshDetail::Coarse : MeshDetail::Fine;
     const bool clear = depth + radius < f.fogStart;
-    DrawItem item{mesh, coarse, shading == ShadingModel::Fill, clear, depth, inst, custom};
+    DrawItem item{mesh, detail, shading == ShadingModel::Fill, clear, depth, inst, custom};
     if (!r->Overlay && opaque && !clear && radius >= kSplitRadius) {
       // Big pieces (the ground, the meadow) reach into the fog but cover many rows before it.
       if (const int rows = FogFreeRows(f.view, f.proj, f.height, f.fogStart, centre, half); rows >= f.height) {
@@ -279,8 +284,8 @@ void SceneRenderer::CollectParticles(World& world, Frame& f) {
   m_Stats.particles = static_cast<int>(f.particles.size() + f.particlesAboveUi.size());
 }
 
-void SceneRenderer::DrawInstances(PrimitiveMesh mesh, bool coarse, const Instance* instances, int count) {
-  const GpuMesh& g = m_Meshes[static_cast<size_t>(mesh) + (coarse ? kPrimitiveMeshCount : 0)];
+void SceneRenderer::DrawInstances(PrimitiveMesh mesh, MeshDetail detail, const Instance* instances, int count) {
+  const GpuMesh& g = m_Meshes[static_cast<size_t>(mesh) + static_cast<size_t>(detail) * kPrimitiveMeshCount];
   glBindVertexArray(g.vao);
   // A fresh store each time (the driver may still be drawing from the last one): no stall.
   glBindBuffer(GL_ARRAY_BUFFER, g.instances);
@@ -322,7 +327,7 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
   while (i < items.size()) {
     size_t j = i + 1;
     while (j < items.size() && !items[i].custom && !items[j].custom && items[j].mesh == items[i].mesh &&
-           items[j].coarse == items[i].coarse && items[j].fill == items[i].fill && items[j].clear == items[i].clear &&
+           items[j].detail == items[i].detail && items[j].fill == items[i].fill && items[j].clear == items[i].clear &&
            items[j].rowsFrom == items[i].rowsFrom && items[j].rowsTo == items[i].rowsTo)
       ++j;
     if (items[i].rowsTo > 0) {
@@ -344,7 +349,7 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
     if (items[i].custom) {
       DrawCustom(*items[i].custom, all[i]);
     } else {
-      DrawInstances(items[i].mesh, items[i].coarse, all.data() + i, static_cast<int>(j - i));
+      DrawInstances(items[i].mesh, items[i].detail, all.data() + i, static_cast<int>(j - i));
     }
     i = j;
   }
@@ -358,7 +363,7 @@ void SceneRenderer::DrawOpaque(Frame& f) {
   // they are shaded.
   const auto key = [](const DrawItem& d) {
     const bool ground = d.mesh == PrimitiveMesh::Plane || d.mesh == PrimitiveMesh::Disc;
-    return (ground ? 1000 : 0) + (d.clear ? 0 : 100) + (d.fill ? 50 : 0) + (d.coarse ? 20 : 0) + static_cast<int>(d.mesh);
+    return (ground ? 1000 : 0) + (d.clear ? 0 : 100) + (d.fill ? 50 : 0) + 10 * static_cast<int>(d.detail) + static_cast<int>(d.mesh);
   };
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {
     const int ka = key(a), kb = key(b);
@@ -401,7 +406,7 @@ void SceneRenderer::DrawShadows(Frame& f) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);
-  DrawInstances(PrimitiveMesh::Plane, false, f.shadows.data(), static_cast<int>(f.shadows.size()));
+  DrawInstances(PrimitiveMesh::Plane, MeshDetail::Fine, f.shadows.data(), static_cast<int>(f.shadows.size()));
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

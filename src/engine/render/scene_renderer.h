@@ -91,7 +91,7 @@ class SceneRenderer {
   };
   struct DrawItem {
     PrimitiveMesh mesh;
-    bool coarse;  // small on the screen: the mesh with fewer segments
+    MeshDetail detail;  // small on the screen: a mesh with fewer segments
     bool fill;  // drawn by the fill program
     bool clear;  // wholly nearer than the fog's start: drawn by a program without fog
     float depth;  // along the view axis
@@ -119,7 +119,7 @@ class SceneRenderer {
   void DrawOverlay(Frame& f);
   void CollectShadows(Frame& f);
   void CollectParticles(World& world, Frame& f);
-  void DrawInstances(PrimitiveMesh mesh, bool coarse, const Instance* instances, int count);
+  void DrawInstances(PrimitiveMesh mesh, MeshDetail detail, const Instance* instances, int count);
   void DrawCustom(const Mesh& mesh, const Instance& instance);
   void DrawOpaque(Frame& f);
   void DrawSky(Frame& f);
@@ -141,7 +141,7 @@ class SceneRenderer {
   ShaderProgram m_Sky;
   ShaderProgram m_Blob;
   ShaderProgram m_Particle;
-  std::array<GpuMesh, 2 * kPrimitiveMeshCount> m_Meshes{};  // fine, then coarse
+  std::array<GpuMesh, kMeshDetailCount * kPrimitiveMeshCount> m_Meshes{};  // fine, coarse, then tiny
   unsigned m_ParticleBuffer = 0;
   unsigned m_ParticleVao = 0;
   unsigned m_EmptyVao = 0;
