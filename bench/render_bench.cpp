@@ -6,11 +6,14 @@
 //
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1200x2000x24" bench/render_bench
 //
-// PP_RENDER_SIZE=WxH draws at another size; PP_RENDER_FRAMES=N plays N frames (default 2400).
+// PP_RENDER_SIZE=WxH draws at another size; PP_RENDER_FRAMES=N plays N frames (default 2400);
+// PP_RENDER_LOG=FILE writes one line per frame (its costs in ms and the scene's counts), to see
+// what is on screen in the slow ones.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +71,15 @@ void BM_WindowedPlay(benchmark::State& state) {
     return;
   }
   std::vector<double> costs;
+  FILE* log = nullptr;
+  if (const char* path = std::getenv("PP_RENDER_LOG"); path && *path) {
+    log = std::fopen(path, "w");
+    if (!log) {
+      state.SkipWithError((std::string("PP_RENDER_LOG: cannot write ") + path).c_str());
+      return;
+    }
+    std::fprintf(log, "frame total_ms step_ms draw_ms objects draw_calls triangles shadows particles\n");
+  }
   double stepSeconds = 0.0, drawSeconds = 0.0;
   for (auto _ : state) {
     engine::Random::InitState(1);
@@ -99,11 +111,18 @@ void BM_WindowedPlay(benchmark::State& state) {
         stepSeconds += std::chrono::duration<double>(stepped - start).count();
         drawSeconds += std::chrono::duration<double>(end - stepped).count();
         if (n >= 60) costs.push_back(cost);  // after the first second (shaders, caches)
+        if (log) {
+          const engine::SceneStats& s = renderer.Scene().Stats();
+          std::fprintf(log, "%d %.3f %.3f %.3f %d %d %d %d %d\n", n, cost * 1e3, std::chrono::duration<double>(stepped - start).count() * 1e3,
+                       std::chrono::duration<double>(end - stepped).count() * 1e3, s.objects, s.drawCalls, s.triangles, s.shadows,
+                       s.particles);
+        }
         total += cost;
       }
       state.SetIterationTime(total);
     }
   }
+  if (log) std::fclose(log);
   const glm::ivec2 size = platform.DrawableSize();
   const char* threads = std::getenv("LP_NUM_THREADS");
   state.SetLabel(std::to_string(size.x) + "x" + std::to_string(size.y) + " LP_NUM_THREADS=" + (threads ? threads : "(all)"));
