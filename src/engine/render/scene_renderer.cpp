@@ -223,7 +223,11 @@ void SceneRenderer::Collect(World& world, Frame& f) {
     const float sx = glm::length(glm::vec3(m[0])), sy = glm::length(glm::vec3(m[1])), sz = glm::length(glm::vec3(m[2]));
     const float round = 0.5f * (mesh == PrimitiveMesh::Sphere ? std::max(sy, std::max(sx, sz)) : std::max(sx, sz));
     const float onScreen = round * f.focal / std::max(depth, 0.05f);
-    const MeshDetail detail = onScreen < kTinyPixels ? MeshDetail::Tiny : onScreen < kCoarsePixels ? MeshDetail::Coarse : MeshDetail::Fine;
+    // The outlined model's dark rim follows the vertices' facing, so it shows the tiny mesh's corners.
+    const bool tinyOk = shading != ShadingModel::Outlined;
+    const MeshDetail detail = tinyOk && onScreen < kTinyPixels ? MeshDetail::Tiny
+                              : onScreen < kCoarsePixels     ? MeshDetail::Coarse
+                                                             : MeshDetail::Fine;
     const bool clear = depth + radius < f.fogStart;
     DrawItem item{mesh, detail, shading == ShadingModel::Fill, clear, depth, inst, custom};
     if (!r->Overlay && opaque && !clear && radius >= kSplitRadius) {
