@@ -56,6 +56,31 @@ TEST(Canvas2D, RoundedRectanglesAndCirclesHaveTheirShape) {
   EXPECT_GT(partial, 100);
 }
 
+// A sharp rectangle on whole pixels, drawn by the plain fill program, covers what the rounded-box
+// program draws for it, over anything.
+TEST(Canvas2D, SharpRectanglesOnWholePixelsDrawWhatTheRoundedBoxDraws) {
+  REQUIRE_GPU(gpu);
+  const glm::vec4 dim(0.05f, 0.08f, 0.15f, 0.45f);
+  const auto backdrop = [](engine::Canvas2D& c) {
+    c.DrawRect({0.0f, 0.0f, 270.0f, 960.0f}, {0.9f, 0.6f, 0.2f, 1.0f});  // something to blend over
+    c.DrawCircle({400.0f, 300.0f}, 90.0f, {0.2f, 0.7f, 0.9f, 1.0f});
+  };
+  const Image plain = DrawOnBlack(*gpu, [&](engine::Canvas2D& c) {
+    backdrop(c);
+    c.DrawRect({0.0f, 0.0f, 540.0f, 960.0f}, dim);
+    c.DrawRect({60.0f, 500.0f, 300.0f, 120.0f}, dim);
+    c.DrawRect({-40.0f, 800.0f, 100.0f, 400.0f}, dim);  // partly off the screen
+  });
+  const Image rounded = DrawOnBlack(*gpu, [&](engine::Canvas2D& c) {
+    backdrop(c);
+    c.DrawRect({0.0f, 0.0f, 540.0f, 960.0f}, dim, 1e-4f);  // a corner radius takes the general path
+    c.DrawRect({60.0f, 500.0f, 300.0f, 120.0f}, dim, 1e-4f);
+    c.DrawRect({-40.0f, 800.0f, 100.0f, 400.0f}, dim, 1e-4f);
+  });
+  EXPECT_EQ(plain.CountDifferent(rounded, 0, 0, rendertest::kWidth, rendertest::kHeight, 1), 0);
+  EXPECT_GT(plain.CountDifferent(DrawOnBlack(*gpu, backdrop), 60, 500, 360, 620, 4), 300 * 120 / 2) << "the rectangles show";
+}
+
 TEST(Canvas2D, EveryIconDrawsInsideItsBox) {
   REQUIRE_GPU(gpu);
   const auto& names = engine::VectorIconNames();
