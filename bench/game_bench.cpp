@@ -3,7 +3,8 @@
 //  * the cost of one frame of play (logic, physics, animation, tweens: one World::Step) at p50
 //    and p99, in generated levels with 20, 200 and 500 carriers, and per carrier;
 //  * heap allocations per frame of play after the level has loaded (landings, throws and the
-//    payout included), and in the frames of a death;
+//    payout included), and in the frames of a death; apart, those of the frame that ends play
+//    (the level passed, the game over);
 //  * a level change (the old level torn down, the new one built, its first frame) by size.
 // The built-in player drives the pointer as in `piggyback --headless --autoplay`; only the
 // World::Step calls are timed and their allocations counted, not the player's own look at the
@@ -283,7 +284,7 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
   std::vector<double> costs;
   uint64_t allocations = 0;
   int counted = 0, framesWithAllocations = 0;
-  uint64_t worstAllocations = 0;
+  uint64_t worstAllocations = 0, exitAllocations = 0;
   int passed = 0, failed = 0;
   for (auto _ : state) {
     HeadlessGame g(assets.Root());
@@ -300,6 +301,8 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
       const uint64_t made = g.LastAllocations();
       seconds += cost;
       // Frames of play: they start and end in play (a death's frames until the game over too).
+      // The frame that ends play (the level passed, the game over) is counted on its own.
+      if (wasPlaying && g.State() != GameState::Playing) exitAllocations = std::max(exitAllocations, made);
       if (!wasPlaying || g.State() != GameState::Playing) continue;
       costs.push_back(cost);
       if (++playing <= 120) continue;
@@ -324,6 +327,7 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
   state.counters["allocs_per_frame"] = counted ? static_cast<double>(allocations) / counted : 0.0;
   state.counters["frames_allocating"] = counted ? static_cast<double>(framesWithAllocations) / counted : 0.0;
   state.counters["worst_frame_allocs"] = static_cast<double>(worstAllocations);
+  state.counters["end_of_play_frame_allocs"] = static_cast<double>(exitAllocations);  // the most of one
 }
 
 void BM_PlayLevelWith20Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f); }

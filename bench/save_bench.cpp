@@ -6,6 +6,9 @@
 //  * one store save on its own: Save() (write, two fsyncs, rename, folder fsync) against
 //    SaveInBackground() (the hand-over only).
 // The data folder is a fresh one under $TMPDIR (else /tmp): put it on the disk to measure.
+// Allocations are the game thread's only (every C and C++ one): the writer thread allocates by
+// design (it encodes the file). PP_ALLOC_STACKS=N prints where the first N allocations of the
+// game thread's frames of play (after a level's first half-second) come from.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,10 +20,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "analytics/analytics.h"
 #include "auto_player.h"
 #include "bench_assets.h"
@@ -31,19 +35,6 @@
 #include "game/game_setup.h"
 #include "headless_world.h"
 #include "shared/game_state.h"
-
-// The game thread's allocations only: the writer thread allocates by design (it encodes the file).
-namespace {
-thread_local uint64_t t_Allocations = 0;
-}
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++t_Allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,22 +87,27 @@ void PlayPayouts(benchmark::State& state, bool waitForDisk) {
       (void)Varnox::Analytics::Instance(world);
       AutoPlayer player(world);
       bool paid = false;
-      int passed = 0;
+      int passed = 0, playing = 0;
       GameState last = GameState::MainMenu;
       for (int n = 0; n < 40000 && passed < 5; ++n) {
         GameManager* gm = GameManager::Instance();
         const int coinsBefore = gm ? gm->CoinCount : 0;
         player.BeforeFrame();
-        const uint64_t allocsBefore = t_Allocations;
+        std::optional<bench::AllocationWatch> watching;
+        playing = gm && gm->GameState() == GameState::Playing ? playing + 1 : 0;
+        if (playing > 30) watching.emplace(bench::AllocationWatch::Threads::Own);  // after the level's start
+        const uint64_t allocsBefore = bench::ThreadAllocations();
         const auto start = Clock::now();
         world.Step(kStep);
+        watching.reset();
         gm = GameManager::Instance();
         paid = gm && gm->CoinCount != coinsBefore && gm->GameState() == GameState::Playing;
         if (paid && waitForDisk) prefs.WaitForWriter();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const uint64_t made = bench::ThreadAllocations() - allocsBefore;  // before this loop's own
         if (paid) {
           costs.push_back(seconds);
-          allocations += t_Allocations - allocsBefore;
+          allocations += made;
           ++payoutFrames;
         }
         const GameState s = gm ? gm->GameState() : GameState::MainMenu;
@@ -159,14 +155,14 @@ void BM_StoreSaveInBackground(benchmark::State& state) {
     store.SaveInBackground();
     store.TakeFinished(finished);
   }
-  const uint64_t before = t_Allocations;
+  const uint64_t before = bench::ThreadAllocations();
   for (auto _ : state) {
     store.SetInt("CoinCountKey", ++coins);
     benchmark::DoNotOptimize(store.SaveInBackground());
     store.TakeFinished(finished);
   }
   state.counters["allocs_per_save"] =
-      static_cast<double>(t_Allocations - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::ThreadAllocations() - before) / static_cast<double>(state.iterations());
   store.WaitForWriter();
 }
 BENCHMARK(BM_StoreSaveInBackground)->Unit(benchmark::kMicrosecond);

@@ -46,6 +46,7 @@ void GameManager::OnCreate() {
   // The balance in memory is the stored one from the start: a payout before any level could
   // load must add to what the player has, never overwrite it.
   Registry::CheckStoredValues();
+  Registry::PrepareSaves();
   CoinCount = Registry::CoinCount();
   m_LevelCount = ReadLevelCount();
   LoadLevels();

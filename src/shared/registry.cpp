@@ -75,6 +75,14 @@ std::vector<engine::FinishedSave> g_Finished;  // reused: steady reporting alloc
 
 }  // namespace
 
+void Registry::PrepareSaves() {
+  static constexpr std::string_view kKeys[] = {CurrentLevelKey, ExtendedLevelLastIndexKey, CoinCountKey,
+                                               SoundPrefKey,    VibrationPrefKey,          BestScoreKey};
+  Store().Prepare(kKeys);
+  // Saves finished since the last report: a few a frame at most.
+  g_Finished.reserve(16);
+}
+
 void Registry::Save() {
   HandedOver handed{&Store(), 0, CoinCount(), CurrentLevelNo()};
   handed.generation = Store().SaveInBackground();

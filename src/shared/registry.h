@@ -47,6 +47,10 @@ class Registry {
   // the file, the key and the value. The game manager calls it when it is
   // created, before it reads any of them.
   static void CheckStoredValues();
+  // Readies the store for the keys above and starts its writer, so that no setter or save of
+  // play allocates (nothing is written: an unset key stays absent). The game manager calls it
+  // when it is created, after CheckStoredValues().
+  static void PrepareSaves();
 
   // Hands the store to its writer and returns at once (the game thread never waits for the disk);
   // every write the writer finishes is traced as "saved" with the coins and level it stored.

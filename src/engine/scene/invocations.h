@@ -13,6 +13,10 @@ struct MethodInfo;
 
 class InvocationQueue {
  public:
+  // Room for more invocations than a level keeps pending (a few at a time, with hundreds of
+  // carriers), so scheduling one in play never allocates.
+  InvocationQueue() { m_Entries.reserve(64); }
+
   void Add(HandleId owner, const MethodInfo* method, double due);
   void Cancel(HandleId owner, std::string_view name);
   void CancelOwner(HandleId owner);

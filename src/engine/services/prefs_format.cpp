@@ -235,13 +235,39 @@ std::string SealPrefsBody(std::string_view body) {
   return out;
 }
 
-std::string EncodePrefsFile(const PrefsMap& values) {
+namespace {
+
+template <class Entries>
+std::string Encode(const Entries& values) {
   Json doc = {{"version", kPrefsFormatVersion}, {"ints", Json::object()}, {"strings", Json::object()}};
   for (const auto& [key, value] : values) {
     if (const int* i = std::get_if<int>(&value)) doc["ints"][key] = *i;
     else doc["strings"][key] = std::get<std::string>(value);
   }
   return SealPrefsBody(doc.dump(2, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::string EncodePrefsFile(const PrefsMap& values) { return Encode(values); }
+std::string EncodePrefsFile(const PrefsSnapshot& values) { return Encode(values); }
+
+void PrefsSnapshot::Assign(const PrefsMap& values) {
+  if (m_Slots.size() < values.size()) m_Slots.resize(values.size());
+  m_Used = 0;
+  for (const auto& [key, value] : values) {
+    Entry& slot = m_Slots[m_Used++];
+    slot.first.assign(key);  // within the slot's capacity: no allocation
+    const std::string* text = std::get_if<std::string>(&value);
+    std::string* kept = std::get_if<std::string>(&slot.second);
+    if (text && kept) kept->assign(*text);
+    else slot.second = value;
+  }
+}
+
+void PrefsSnapshot::Reserve(std::size_t entries, std::size_t keyBytes) {
+  if (m_Slots.size() < entries) m_Slots.resize(entries);
+  for (Entry& slot : m_Slots) slot.first.reserve(keyBytes);
 }
 
 PrefsDecodeResult DecodePrefsFile(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "engine/services/prefs_store.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -124,10 +125,24 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 bool PrefsStore::HasKey(std::string_view key) const { return Find(key) != m_Values.end(); }
 
 void PrefsStore::Set(std::string_view key, PrefsValue value) {
-  std::string validKey = ValidText(key, "key", key);
-  const auto it = m_Values.find(validKey);
-  if (it != m_Values.end() && it->second == value) return;
-  m_Values.insert_or_assign(std::move(validKey), std::move(value));
+  // A valid key is looked up as it is: setting a stored key copies no text.
+  std::string repaired;
+  if (!IsValidUtf8(key)) repaired = ValidText(key, "key", key);
+  const std::string_view validKey = repaired.empty() ? key : std::string_view(repaired);
+  if (const auto it = m_Values.find(validKey); it != m_Values.end()) {
+    if (it->second == value) return;
+    it->second = std::move(value);
+    m_Dirty = true;
+    return;
+  }
+  const auto slot = std::find_if(m_Slots.begin(), m_Slots.end(), [&](const PrefsMap::node_type& n) { return n.key() == validKey; });
+  if (slot != m_Slots.end()) {
+    slot->mapped() = std::move(value);
+    m_Values.insert(std::move(*slot));
+    m_Slots.erase(slot);
+  } else {
+    m_Values.emplace(std::string(validKey), std::move(value));
+  }
   m_Dirty = true;
 }
 
@@ -150,8 +165,7 @@ void PrefsStore::DeleteAll() {
   m_Dirty = true;
 }
 
-void PrefsStore::Write(const PrefsMap& values, FinishedSave& out) {
-  const std::string bytes = EncodePrefsFile(values);
+void PrefsStore::Write(const std::string& bytes, FinishedSave& out) {
   if (bytes.size() > kMaxFileBytes) {
     out.problem = "the contents would take " + std::to_string(bytes.size()) + " bytes, more than the " +
                   std::to_string(kMaxFileBytes) + " bytes a load accepts";
@@ -171,7 +185,7 @@ bool PrefsStore::Save() {
   if (!m_File.empty()) {
     // The writer is idle and only this thread hands it work: the file is this thread's until it returns.
     lock.unlock();
-    Write(m_Values, done);
+    Write(EncodePrefsFile(m_Values), done);
     lock.lock();
   }
   m_DiskBehind = !done.ok;
@@ -191,29 +205,58 @@ uint64_t PrefsStore::SaveInBackground() {
     return m_Generation;
   }
   m_Dirty = false;
-  if (kWriterThread && !m_Writer.joinable()) {
-    try {
-      m_Writer = std::thread([this] { WriterLoop(); });  // waits for the request below
-    } catch (const std::system_error&) {
-      // No thread to be had (the process is at its limit): this save is written here.
-    }
-  }
-  if (!m_Writer.joinable()) {
+  if (!StartWriter()) {
     // No threads to write with: the write happens here, its outcome reported as the writer's is.
     FinishedSave done{++m_Generation, false, {}, {}};
     lock.unlock();
-    Write(m_Values, done);
+    Write(EncodePrefsFile(m_Values), done);
     lock.lock();
     m_DiskBehind = !done.ok;
     m_Finished.push_back(std::move(done));
     return m_Generation;
   }
-  m_Request = m_Values;  // reuses the nodes of the request before it: no allocation once the keys are known
+  m_Request.Assign(m_Values);  // into the storage of the copies before it
   m_RequestGeneration = ++m_Generation;
   m_HasRequest = true;
   lock.unlock();
   m_Wake.notify_one();
   return m_Generation;
+}
+
+bool PrefsStore::StartWriter() {
+  if (kWriterThread && !m_Writer.joinable()) {
+    try {
+      m_Writer = std::thread([this] { WriterLoop(); });  // waits for a request
+    } catch (const std::system_error&) {
+      // No thread to be had (the process is at its limit): saves are written where asked.
+    }
+  }
+  return m_Writer.joinable();
+}
+
+void PrefsStore::Prepare(std::span<const std::string_view> keys) {
+  for (const std::string_view key : keys) {
+    const std::string validKey = ValidText(key, "key", key);
+    if (m_Values.contains(validKey)) continue;
+    if (std::any_of(m_Slots.begin(), m_Slots.end(), [&](const PrefsMap::node_type& n) { return n.key() == validKey; }))
+      continue;
+    PrefsMap made;
+    m_Slots.push_back(made.extract(made.emplace(validKey, 0).first));
+  }
+  std::size_t longestKey = 0;
+  for (const auto& entry : m_Values) longestKey = std::max(longestKey, entry.first.size());
+  for (const PrefsMap::node_type& n : m_Slots) longestKey = std::max(longestKey, n.key().size());
+  const std::size_t entries = m_Values.size() + m_Slots.size();
+
+  std::unique_lock lock(m_Mutex);
+  m_Idle.wait(lock, [this] { return !m_HasRequest && !m_Busy; });  // the writer's copy is free to touch
+  // Finished saves wait in m_Finished until the game takes them, once a frame: a few at most.
+  constexpr std::size_t kFinishedRoom = 16;
+  m_Finished.reserve(kFinishedRoom);
+  if (m_File.empty()) return;
+  m_Request.Reserve(entries, longestKey);
+  m_Writing.Reserve(entries, longestKey);
+  (void)StartWriter();
 }
 
 bool PrefsStore::HasUnsavedChanges() const {
@@ -236,7 +279,7 @@ void PrefsStore::WriterLoop() {
     m_HasRequest = false;
     m_Busy = true;
     lock.unlock();
-    Write(m_Writing, done);
+    Write(EncodePrefsFile(m_Writing), done);
     lock.lock();
     m_DiskBehind = !done.ok;
     m_Finished.push_back(std::move(done));

@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -101,8 +102,15 @@ class PrefsStore {
   // Hands the contents to the writer when they changed, and returns at once with the number of
   // this save (they count up from 1); its outcome comes through TakeFinished(), unless a newer
   // save overtakes it before the writer begins (that one's outcome then stands for both).
-  // Contents that need no write finish at once. Allocates nothing once the keys are known.
+  // Contents that need no write finish at once. After Prepare() for the keys set (and with
+  // strings no longer than before), setting them and saving in the background allocate nothing
+  // on the calling thread.
   uint64_t SaveInBackground();
+  // Makes ready at start-up what the saves of a game that writes `keys` need, so that none of
+  // them allocates later in play: each key not stored yet gets its slot (it stays absent, and
+  // nothing is written, until it is set), the copies handed to the writer get room for every key,
+  // and the writer starts. Waits for the writer first; call it again for more keys.
+  void Prepare(std::span<const std::string_view> keys);
   // Blocks until the writer has finished everything handed to it.
   void WaitForWriter();
   // Moves the saves finished since the last call into `out` (cleared first), oldest first, and
@@ -128,8 +136,10 @@ class PrefsStore {
 
  private:
   void Load();
-  // Encodes and writes `values` (either thread, never both at once) and says how it went in `out`.
-  void Write(const PrefsMap& values, FinishedSave& out);
+  // Writes the encoded contents (either thread, never both at once) and says how it went in `out`.
+  void Write(const std::string& bytes, FinishedSave& out);
+  // Under m_Mutex; false when no thread could be had (saves are then written where asked).
+  bool StartWriter();
   bool WriteFile(std::string_view bytes, std::string& problem, std::string& warning);
   void KeepPreviousVersion(const std::string* currentBytes, std::string& warning);
   void WriterLoop();
@@ -141,6 +151,7 @@ class PrefsStore {
   std::filesystem::path m_File;
   FileSystem* m_Fs;
   PrefsMap m_Values;
+  std::vector<PrefsMap::node_type> m_Slots;  // Prepare()'s keys not set yet, each in its own node
   PrefsOrigin m_Origin = PrefsOrigin::MemoryOnly;
   bool m_Dirty = false;
   int m_FailStreak = 0;  // writes failed in a row
@@ -151,15 +162,15 @@ class PrefsStore {
   mutable std::mutex m_Mutex;
   std::condition_variable m_Wake;  // a request or the stop
   std::condition_variable m_Idle;  // the writer finished a write
-  PrefsMap m_Request;              // the newest contents handed over
+  PrefsSnapshot m_Request;         // the newest contents handed over
   uint64_t m_RequestGeneration = 0;
   bool m_HasRequest = false;
   bool m_DiskBehind = false;       // the last write failed: the disk holds older contents
   bool m_Busy = false;
   bool m_Stop = false;
   std::vector<FinishedSave> m_Finished;
-  std::thread m_Writer;  // started at the first SaveInBackground
-  PrefsMap m_Writing;    // writer thread only
+  std::thread m_Writer;  // started by Prepare() or the first SaveInBackground()
+  PrefsSnapshot m_Writing;  // writer thread only (or any thread while the writer is idle)
 };
 
 }  // namespace engine

@@ -35,6 +35,29 @@ TEST(PrefsFormatTest, EditedBodyWithItsChecksumFixedIsAccepted) {
   EXPECT_EQ(decoded.values, (PrefsMap{{"CurrentLevelKey", 7}}));
 }
 
+TEST(PrefsFormatTest, AReusedSnapshotEncodesExactlyAsEachMapItWasGiven) {
+  // One snapshot takes map after map, as the store's copies for the writer do: keys come and go,
+  // a key changes kind, strings shrink and grow, and no entry of an earlier map lingers.
+  const std::string longText(40, 'x');
+  const PrefsMap maps[] = {
+      {},
+      {{"CoinCountKey", 120}, {"Name", std::string("Ada")}},
+      {{"ExtendedLevelLastIndexKey", 3}, {"Name", longText}, {"Zed", 1}},
+      {{"CoinCountKey", std::string("now text")}, {"Name", 7}},
+      {{"A", 1}, {"B", 2}, {"C", 3}, {"ExtendedLevelLastIndexKey", 4}, {"Name", std::string("Bo")}},
+      {},
+      {{"Name", longText + longText}},
+  };
+  engine::PrefsSnapshot snapshot;
+  snapshot.Reserve(2, 8);
+  for (const PrefsMap& values : maps) {
+    snapshot.Assign(values);
+    EXPECT_EQ(snapshot.size(), values.size());
+    EXPECT_EQ(engine::EncodePrefsFile(snapshot), engine::EncodePrefsFile(values));
+  }
+  EXPECT_EQ(snapshot.Capacity(), 5u) << "slots are kept, never dropped";
+}
+
 TEST(PrefsFormatTest, RepairUtf8ReplacesEachInvalidByteAndKeepsValidText) {
   struct Case {
     const char* name;

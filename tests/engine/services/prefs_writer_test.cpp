@@ -60,6 +60,42 @@ TEST(PrefsWriterTest, SavesHandedOverAreWrittenInOrderAndTheFileNeverGoesBack) {
   EXPECT_EQ(finished.back().generation, handed.back());
 }
 
+TEST(PrefsWriterTest, PreparedKeysStayAbsentUntilSetAndThenSaveAsAnyOther) {
+  testutil::SimFileSystem disk;
+  {
+    PrefsStore first(kFile, disk);
+    first.SetInt("Stored", 5);
+    ASSERT_TRUE(first.Save());
+  }
+  PrefsStore store(kFile, disk);
+  const std::string_view keys[] = {"Stored", "CoinCountKey", "ExtendedLevelLastIndexKey", "CoinCountKey"};
+  store.Prepare(keys);
+  EXPECT_EQ(store.Values(), (engine::PrefsMap{{"Stored", 5}})) << "preparing adds no key";
+  EXPECT_FALSE(store.HasKey("ExtendedLevelLastIndexKey"));
+  EXPECT_FALSE(store.HasUnsavedChanges());
+  const uint64_t stepsBefore = disk.Steps();
+  store.SaveInBackground();
+  store.WaitForWriter();
+  EXPECT_EQ(disk.Steps(), stepsBefore) << "nothing changed, so nothing is written";
+
+  // Set in turn, between saves: each key takes its slot once, and the file holds exactly the map.
+  store.SetInt("ExtendedLevelLastIndexKey", 3);
+  store.SaveInBackground();
+  store.SetInt("CoinCountKey", 40);
+  store.SetInt("CoinCountKey", 41);
+  store.SetString("Name", "Ada");  // a key nobody prepared
+  store.SaveInBackground();
+  store.DeleteKey("Stored");
+  store.SaveInBackground();
+  store.WaitForWriter();
+  const engine::PrefsMap expected = {{"CoinCountKey", 41}, {"ExtendedLevelLastIndexKey", 3}, {"Name", std::string("Ada")}};
+  EXPECT_EQ(store.Values(), expected);
+  EXPECT_EQ(disk.Contents("prefs.json"), engine::EncodePrefsFile(expected));
+  std::vector<FinishedSave> finished;
+  store.TakeFinished(finished);
+  for (const FinishedSave& save : finished) EXPECT_TRUE(save.ok) << save.problem;
+}
+
 TEST(PrefsWriterTest, TheGameThreadNeverWaitsForTheDisk) {
   testutil::SimFileSystem disk;
   std::promise<void> release;
