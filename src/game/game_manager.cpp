@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analytics/analytics.h"
+#include "engine/core/block_heap.h"
 #include "engine/core/composite_format.h"
 #include "engine/core/log.h"
 #include "engine/graphics/mesh_renderer.h"
@@ -351,6 +352,10 @@ bool GameManager::GoTo(int levelNumber, int preferredLevelIndex) {
     m_GoToError = fmt::format("Level {}: the template \"{}\" could not be built", levelNumber, path);
     return false;
   }
+  // Room in the recycling heap for what play makes (a death's ragdoll, new contact pairs), so it
+  // never waits for the system allocator.
+  constexpr size_t kPlayHeapRoom = 128 * 1024;
+  engine::BlockKeepRoom(kPlayHeapRoom);
   Registry::SetCurrentLevelNo(levelNumber);
   m_NextLevel.reset();
   SetLevelLoadError("");

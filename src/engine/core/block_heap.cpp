@@ -68,6 +68,19 @@ void* Tag(char* block, uint32_t cls) {
   return block + kHeader;
 }
 
+// Hands the rest of the current chunk to the free lists, in the largest blocks it holds.
+void RetireChunk() {
+  while (g_Heap.chunkLeft >= ClassBytes(0)) {
+    int k = kClasses - 1;
+    while (ClassBytes(k) > g_Heap.chunkLeft) --k;
+    auto* b = static_cast<FreeBlock*>(Tag(g_Heap.chunk, static_cast<uint32_t>(k)));
+    b->next = g_Heap.free[k];
+    g_Heap.free[k] = b;
+    g_Heap.chunk += ClassBytes(k);
+    g_Heap.chunkLeft -= ClassBytes(k);
+  }
+}
+
 // The blocks set aside for the first events of the process. Called with the mutex held.
 void Prime() {
   g_Heap.primed = true;
@@ -96,6 +109,19 @@ void* BlockAlloc(size_t bytes) {
     return b;  // the header before it still names class k
   }
   return Tag(Carve(ClassBytes(k)), static_cast<uint32_t>(k));
+}
+
+void BlockKeepRoom(size_t bytes) {
+  if (kPassThrough) return;
+  std::lock_guard lock(g_Heap.mutex);
+  if (!g_Heap.primed) Prime();
+  if (g_Heap.chunkLeft >= bytes) return;
+  RetireChunk();
+  const size_t size = bytes > kChunk ? bytes : kChunk;
+  g_Heap.chunkLeft = 0;
+  g_Heap.chunk = static_cast<char*>(std::malloc(size));
+  if (!g_Heap.chunk) throw std::bad_alloc();
+  g_Heap.chunkLeft = size;
 }
 
 void BlockFree(void* p) {

@@ -18,6 +18,10 @@ namespace engine {
 
 [[nodiscard]] void* BlockAlloc(size_t bytes);
 void BlockFree(void* block);
+// Makes sure `bytes` can be carved into new blocks without asking the system, taking a new chunk
+// now if the current one has less left (its rest goes to the free lists). Called when a level has
+// been built, so that its play (a first death, more contacts than ever) finds room at hand.
+void BlockKeepRoom(size_t bytes);
 
 template <typename T>
 struct BlockAllocator {
