@@ -21,6 +21,15 @@ class Special : public Tagged {};
 
 bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
+// The values of the World's Tagged components (subclasses included), in the order it finds them.
+std::vector<int> TaggedValues(engine::World& w) {
+  std::vector<Tagged*> found;
+  w.FindObjectsOfType<Tagged>(found);
+  std::vector<int> v;
+  for (Tagged* t : found) v.push_back(t->value);
+  return v;
+}
+
 TEST(Handles, ReadNullOnceTheObjectIsSwept) {
   testutil::TestWorld w;
   auto* obj = w.CreateObject("x");
@@ -178,28 +187,21 @@ TEST(World, FindObjectsOfTypeSeesEveryChangeToTheScene) {
   auto* parent = w.CreateObject("parent");
   a->AddComponent<Tagged>()->value = 1;
   b->AddComponent<Tagged>()->value = 2;
-  const auto values = [&w] {
-    std::vector<Tagged*> found;
-    w.FindObjectsOfType<Tagged>(found);
-    std::vector<int> v;
-    for (Tagged* t : found) v.push_back(t->value);
-    return v;
-  };
-  EXPECT_EQ(values(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(TaggedValues(w), (std::vector<int>{1, 2}));
   b->SetActive(false);
-  EXPECT_EQ(values(), (std::vector<int>{1}));
+  EXPECT_EQ(TaggedValues(w), (std::vector<int>{1}));
   b->SetActive(true);
   parent->SetActive(false);
   a->GetTransform().SetParent(&parent->GetTransform(), false);
-  EXPECT_EQ(values(), (std::vector<int>{2})) << "moved under an inactive parent";
+  EXPECT_EQ(TaggedValues(w), (std::vector<int>{2})) << "moved under an inactive parent";
   parent->SetActive(true);
   a->AddComponent<Tagged>()->value = 3;
-  EXPECT_EQ(values(), (std::vector<int>{1, 3, 2}));
+  EXPECT_EQ(TaggedValues(w), (std::vector<int>{1, 3, 2}));
   w.Destroy(a->GetComponent<Tagged>());
   w.Destroy(b);
-  EXPECT_EQ(values(), (std::vector<int>{1, 3, 2})) << "marked ones stay until the sweep";
+  EXPECT_EQ(TaggedValues(w), (std::vector<int>{1, 3, 2})) << "marked ones stay until the sweep";
   w.Step(0.016f);
-  EXPECT_EQ(values(), (std::vector<int>{3}));
+  EXPECT_EQ(TaggedValues(w), (std::vector<int>{3}));
   testutil::TestWorld other;  // another World asks the same question of its own scene
   std::vector<Tagged*> none;
   other.FindObjectsOfType<Tagged>(none);
@@ -217,16 +219,9 @@ TEST(World, FindObjectsOfTypeMergesSubclassesInObjectOrderThroughManySweeps) {
     t->value = i;
   }
   objects[0]->AddComponent<Tagged>()->value = 1000;  // later, on the first object: second in its list
-  const auto values = [&w] {
-    std::vector<Tagged*> found;
-    w.FindObjectsOfType<Tagged>(found);
-    std::vector<int> v;
-    for (Tagged* t : found) v.push_back(t->value);
-    return v;
-  };
   std::vector<int> expected{0, 1000};
   for (int i = 1; i < 200; ++i) expected.push_back(i);
-  EXPECT_EQ(values(), expected);
+  EXPECT_EQ(TaggedValues(w), expected);
   std::vector<Special*> special;
   w.FindObjectsOfType<Special>(special);
   EXPECT_EQ(special.size(), 67u);
@@ -236,11 +231,11 @@ TEST(World, FindObjectsOfTypeMergesSubclassesInObjectOrderThroughManySweeps) {
   for (int i = 0; i < 3; ++i) w.CreateObject("n")->AddComponent<Special>()->value = 500 + i;
   expected.assign({180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 197, 198, 199, 500,
                    501, 502});
-  EXPECT_EQ(values(), expected);
+  EXPECT_EQ(TaggedValues(w), expected);
   w.Destroy(objects[190]);
   w.Step(0.016f);
   expected.erase(expected.begin() + 10);
-  EXPECT_EQ(values(), expected);
+  EXPECT_EQ(TaggedValues(w), expected);
 }
 
 }  // namespace
