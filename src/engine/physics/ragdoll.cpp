@@ -14,28 +14,36 @@ PP_COMPONENT_TYPE(Ragdoll) {
 
 void Ragdoll::OnCreate() { CaptureAuthoredPose(); }
 
+// The walk fills scratch lists that keep their room from one capture to the next (a level
+// builds hundreds of ragdolls, each capturing once), and each list is then copied at its exact
+// size: one allocation per list instead of one per doubling. The scratch is the builder
+// thread's; a capture never starts another (it only reads the hierarchy).
 void Ragdoll::CaptureAuthoredPose() {
-  m_Bones.clear();
-  m_Colliders.clear();
-  m_Joints.clear();
-  Capture(Object());
+  thread_local Captured scratch;
+  scratch.bones.clear();
+  scratch.colliders.clear();
+  scratch.joints.clear();
+  Capture(Object(), scratch);
+  m_Bones.assign(scratch.bones.begin(), scratch.bones.end());
+  m_Colliders.assign(scratch.colliders.begin(), scratch.colliders.end());
+  m_Joints.assign(scratch.joints.begin(), scratch.joints.end());
   m_Captured = true;
   UpdateDormancy();
 }
 
 // One walk for bones, colliders and joints, each list in hierarchy order (this object first).
-void Ragdoll::Capture(GameObject& obj) {
+void Ragdoll::Capture(GameObject& obj, Captured& out) {
   for (const auto& c : obj.Components()) {
     if (auto* b = ComponentCast<Rigidbody>(c.get())) {
       const Transform& t = b->GetTransform();
-      m_Bones.push_back({Ref<Rigidbody>(b), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+      out.bones.push_back({Ref<Rigidbody>(b), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
     } else if (auto* col = ComponentCast<Collider>(c.get())) {
-      m_Colliders.push_back({Ref<Collider>(col), col->Enabled()});
+      out.colliders.push_back({Ref<Collider>(col), col->Enabled()});
     } else if (auto* j = ComponentCast<CharacterJoint>(c.get())) {
-      m_Joints.emplace_back(j);
+      out.joints.emplace_back(j);
     }
   }
-  for (Transform* child : obj.GetTransform().Children()) Capture(child->Object());
+  for (Transform* child : obj.GetTransform().Children()) Capture(child->Object(), out);
 }
 
 void Ragdoll::UpdateDormancy() {

@@ -51,9 +51,14 @@ class Ragdoll : public Component {
     Ref<Collider> collider;
     bool enabled = true;
   };
+  struct Captured {
+    std::vector<Bone> bones;
+    std::vector<ColliderState> colliders;
+    std::vector<Ref<CharacterJoint>> joints;
+  };
   // Kinematic bones and the joints between them leave the simulation while idle.
   void UpdateDormancy();
-  void Capture(GameObject& obj);
+  static void Capture(GameObject& obj, Captured& out);
 
   std::vector<Bone> m_Bones;
   std::vector<ColliderState> m_Colliders;
