@@ -68,6 +68,15 @@ engine::GameObject* FindTagged(engine::Transform& root, const char* tag) {
     if (engine::GameObject* found = FindTagged(*child, tag)) return found;
   return nullptr;
 }
+
+// A level's finish line is one of its root's children: those are looked at first, so finding it
+// does not walk every carrier's skeleton. A finish line placed deeper is still found by the walk.
+engine::GameObject* FindFinishLine(engine::Transform& level) {
+  if (level.Object().CompareTag(Tags::Finish)) return &level.Object();
+  for (engine::Transform* child : level.Children())
+    if (child->Object().CompareTag(Tags::Finish)) return &child->Object();
+  return FindTagged(level, Tags::Finish);
+}
 }  // namespace
 
 void PlayPanel::UpdateProgress() {
@@ -79,7 +88,7 @@ void PlayPanel::UpdateProgress() {
   // The finish line is looked up once per level.
   if (m_ProgressLevel.Get() != &level->Object()) {
     m_ProgressLevel = &level->Object();
-    m_FinishLine = FindTagged(level->GetTransform(), Tags::Finish);
+    m_FinishLine = FindFinishLine(level->GetTransform());
   }
   const engine::GameObject* start = level->StartPoint().Get();
   const engine::GameObject* finish = m_FinishLine.Get();
