@@ -51,6 +51,9 @@ void GameManager::OnCreate() {
   CoinCount = Registry::CoinCount();
   m_LevelCount = ReadLevelCount();
   LoadLevels();
+  // A refill lists at most every active level: with room for them all, the refill in the frame
+  // that passes a level takes no memory.
+  m_RecurringLevels.reserve(m_ActiveLevels.size());
   DebugOptionsCustomization::AddOptionRange("Level", 1.0, static_cast<double>(m_ActiveLevels.size()));
 }
 

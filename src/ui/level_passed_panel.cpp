@@ -9,7 +9,7 @@
 
 void LevelPassedPanel::UpdatePanel() {
   if (engine::Label* text = LevelCompletedText.Get())
-    text->Text = engine::CompositeFormat("LEVEL {0} COMPLETED", Registry::CurrentLevelNo());
+    engine::CompositeFormatTo(text->Text, "LEVEL {0} COMPLETED", Registry::CurrentLevelNo());
   AnimateTapToNextLevel();
 }
 

@@ -62,8 +62,7 @@ void LevelReward::Count() {
   m_Counted = 0.0f;
   SetEarnedText(0);
   if (engine::Label* multiplier = MultiplierText.Get()) multiplier->Text = FormatMultiplier(m_Multiplier);
-  engine::Ref<engine::RectTransform> badge = MultiplierBadge;
-  if (engine::RectTransform* b = badge.Get()) {
+  if (engine::RectTransform* b = MultiplierBadge.Get()) {
     tweens.Kill(&b->GetTransform());
     b->GetTransform().SetLocalScale(glm::vec3(0.0f));
   }
@@ -75,10 +74,12 @@ void LevelReward::Count() {
           },
           static_cast<float>(m_Earned), CountSeconds,
           {.ease = engine::Ease::OutQuad, .delay = StartDelay, .unscaled = true, .target = &m_Counted})
-      .OnComplete([this, badge] {
+      // Captures only `this`, small enough for the callback's own storage: the frame that
+      // passes a level takes no memory for it. The tween dies with this component (OnDestroy).
+      .OnComplete([this] {
         SetEarnedText(m_Earned);
         GetWorld().Services().audio->PlaySound(engine::Sounds::Coin, 0.8f);
-        if (engine::RectTransform* b = badge.Get())
+        if (engine::RectTransform* b = MultiplierBadge.Get())
           engine::DOScale(b->GetTransform(), glm::vec3(1.0f), 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
       });
 }

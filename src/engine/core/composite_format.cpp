@@ -155,16 +155,17 @@ class Formatter {
  public:
   // No reservation: short results ("LEVEL 12", a coin count) fit the string's own buffer, so
   // the HUD's texts update without allocating.
-  Formatter(std::string_view format, std::span<const FormatArg> args) : m_Format(format), m_Args(args) {}
+  // Appends to `out`, which must outlive the formatter.
+  Formatter(std::string_view format, std::span<const FormatArg> args, std::string& out)
+      : m_Format(format), m_Args(args), m_Out(out) {}
 
-  std::string Run() {
+  void Run() {
     size_t i = 0;
     while (i < m_Format.size()) i = Step(i);
     if (m_ProblemCount > 0) {
       Log::Errorf("Composite format \"{}\": {}{}", m_Format, m_FirstProblem,
                   m_ProblemCount > 1 ? fmt::format(" (and {} more problems)", m_ProblemCount - 1) : "");
     }
-    return std::move(m_Out);
   }
 
  private:
@@ -209,7 +210,7 @@ class Formatter {
 
   std::string_view m_Format;
   std::span<const FormatArg> m_Args;
-  std::string m_Out;
+  std::string& m_Out;
   std::string m_FirstProblem;
   int m_ProblemCount = 0;
 };
@@ -217,7 +218,14 @@ class Formatter {
 }  // namespace
 
 std::string CompositeFormatArgs(std::string_view format, std::span<const FormatArg> args) {
-  return Formatter(format, args).Run();
+  std::string out;
+  Formatter(format, args, out).Run();
+  return out;
+}
+
+void CompositeFormatArgsTo(std::string& out, std::string_view format, std::span<const FormatArg> args) {
+  out.clear();
+  Formatter(format, args, out).Run();
 }
 
 }  // namespace engine

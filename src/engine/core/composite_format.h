@@ -56,4 +56,15 @@ template <typename... A>
   return CompositeFormatArgs(format, list);
 }
 
+// The same text written over `out`, in the room it already has (a label's text updated in
+// place takes no memory while the result fits). `format` must not point into `out`; the
+// arguments may (they are copied first).
+void CompositeFormatArgsTo(std::string& out, std::string_view format, std::span<const FormatArg> args);
+
+template <typename... A>
+void CompositeFormatTo(std::string& out, std::string_view format, const A&... args) {
+  const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
+  CompositeFormatArgsTo(out, format, list);
+}
+
 }  // namespace engine

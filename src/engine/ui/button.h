@@ -24,6 +24,10 @@ class Button : public Component {
   bool Interactable = true;
   CallbackList<> OnClick;
 
+  // A panel's buttons are made with the scene but created (and bound) when the panel first
+  // shows: the room for the bound method's name is taken here, so that frame takes no memory.
+  Button() { m_BoundMethod.reserve(kBoundMethodRoom); }
+
   void OnCreate() override { Bind(); }
   void OnStart() override { Bind(); }
 
@@ -35,6 +39,7 @@ class Button : public Component {
 
  private:
   HandleId m_BoundTarget;
+  static constexpr size_t kBoundMethodRoom = 47;  // characters: every method name in use fits
   std::string m_BoundMethod;
   bool m_Checked = false;
   bool m_Valid = false;
