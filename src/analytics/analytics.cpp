@@ -12,11 +12,6 @@
 #include "shared/registry.h"
 
 namespace Varnox {
-namespace {
-
-engine::EventParams LevelText(int level) { return engine::EventParams().SetString("Level", std::to_string(level)); }
-
-}  // namespace
 
 Analytics* Analytics::Instance(engine::World& world) {
   if (!m_Instance) {
@@ -94,8 +89,8 @@ void Analytics::SendPassLevel() {
   const float duration = static_cast<float>(GetWorld().GetTime().GameTime()) - m_LevelStartTime;
   engine::SocialService& social = *GetWorld().Services().social;
   if (social.IsInitialized()) social.LogAppEvent("PassLevel", duration, LevelText(level));
-  GetWorld().Services().analytics->LevelCompleted(
-      level, engine::EventParams().SetDouble("Duration", static_cast<double>(duration)));
+  GetWorld().Services().analytics->LevelCompleted(level,
+                                                  m_DurationParams.SetDouble("Duration", static_cast<double>(duration)));
   m_RetryLevelCounter = 0;
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-level-duration: {} - {}", "PassLevel", level, duration);
 }
@@ -107,6 +102,10 @@ void Analytics::SendFailLevel() {
   GetWorld().Services().analytics->LevelFailed(level, nullptr);
   if (m_RetryLevelCounter < INT32_MAX) ++m_RetryLevelCounter;
   if (m_DebugEnabled) engine::Log::Infof("Analytics.Send{}-level: {}", "FailLevel", level);
+}
+
+const engine::EventParams& Analytics::LevelText(int level) {
+  return m_LevelParams.SetString("Level", std::to_string(level));
 }
 
 int Analytics::CurrentStageIndex() { return StageIndexSource ? StageIndexSource() : -1; }

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "engine/scene/component.h"
+#include "engine/services/analytics.h"
 
 namespace Varnox {
 
@@ -52,6 +53,11 @@ class Analytics : public engine::Component {
   [[nodiscard]] bool DebugEnabled() const { return m_DebugEnabled; }
   void SetDebugEnabled(bool enabled) { m_DebugEnabled = enabled; }
 
+  Analytics() {
+    m_LevelParams.Reserve(1);
+    m_DurationParams.Reserve(1);
+  }
+
   void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
@@ -60,12 +66,18 @@ class Analytics : public engine::Component {
   void StartSocialService();
   void OnGameHidden(bool isGameShown) {}
   void SendStageEvent(const char* eventName, int stageNumber);
+  // {"Level": "<level>"}, in the kept set (valid until the next call).
+  [[nodiscard]] const engine::EventParams& LevelText(int level);
   [[nodiscard]] static int CurrentStageIndex();
 
   static inline Analytics* m_Instance = nullptr;
   int32_t m_RetryLevelCounter = 0;
   bool m_DebugEnabled = false;
   float m_LevelStartTime = 0.0f;  // game-clock seconds of the last level start
+  // The level events' parameter sets, kept from send to send: each holds one key whose value is
+  // replaced in place, so a send after the first takes no memory for them.
+  engine::EventParams m_LevelParams;     // {"Level": "<level>"}
+  engine::EventParams m_DurationParams;  // {"Duration": <seconds>}
 };
 PP_COMPONENT_TYPE(Analytics);
 

@@ -65,29 +65,41 @@ std::string_view ToString(AnalyticsCall call) {
 }
 
 void AnalyticsService::LevelStarted(int level, const EventParams* params) {
-  Dispatch({AnalyticsCall::LevelStarted, {}, level, params ? std::optional(*params) : std::nullopt});
+  Dispatch(AnalyticsCall::LevelStarted, {}, level, params);
 }
 
 void AnalyticsService::LevelCompleted(int level, const EventParams& params) {
-  Dispatch({AnalyticsCall::LevelCompleted, {}, level, params});
+  Dispatch(AnalyticsCall::LevelCompleted, {}, level, &params);
 }
 
 void AnalyticsService::LevelFailed(int level, const EventParams* params) {
-  Dispatch({AnalyticsCall::LevelFailed, {}, level, params ? std::optional(*params) : std::nullopt});
+  Dispatch(AnalyticsCall::LevelFailed, {}, level, params);
 }
 
 void AnalyticsService::Custom(std::string_view eventType, int level, const EventParams& params) {
-  Dispatch({AnalyticsCall::Custom, std::string(eventType), level, params});
+  Dispatch(AnalyticsCall::Custom, eventType, level, &params);
 }
 
-void AnalyticsService::Dispatch(AnalyticsEvent event) {
+void AnalyticsService::Dispatch(AnalyticsCall call, std::string_view type, int level, const EventParams* params) {
+  AnalyticsEvent& event = m_Event;
+  event.call = call;
+  event.type.assign(type);
+  event.level = level;
+  // The parameters' storage moves between the event and the spare, so that it is kept either way.
+  if (params) {
+    if (!event.params) event.params.emplace(std::move(m_SpareParams));
+    *event.params = *params;
+  } else if (event.params) {
+    m_SpareParams = std::move(*event.params);
+    event.params.reset();
+  }
   if (m_Trace && m_Trace->IsOpen()) {
-    const TraceValue params = event.params ? TraceValue::FromJson(event.params->ToJson()) : TraceValue(nullptr);
+    const TraceValue traced = event.params ? TraceValue::FromJson(event.params->ToJson()) : TraceValue(nullptr);
     if (event.call == AnalyticsCall::Custom) {
       m_Trace->Event("analytics",
-                   {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}, {"type", event.type}});
+                   {{"call", ToString(event.call)}, {"level", event.level}, {"params", traced}, {"type", event.type}});
     } else {
-      m_Trace->Event("analytics", {{"call", ToString(event.call)}, {"level", event.level}, {"params", params}});
+      m_Trace->Event("analytics", {{"call", ToString(event.call)}, {"level", event.level}, {"params", traced}});
     }
   }
   Send(event);

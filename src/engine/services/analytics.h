@@ -37,6 +37,8 @@ class EventParams {
   [[nodiscard]] const std::vector<Entry>& Entries() const { return m_Entries; }
   [[nodiscard]] const Value* Find(std::string_view key) const;
   [[nodiscard]] bool Empty() const { return m_Entries.empty(); }
+  // Room for `entries` entries, so that setting that many takes no memory for the list.
+  void Reserve(size_t entries) { m_Entries.reserve(entries); }
   // {"Level":"7","Duration":12.5}; non-finite doubles are written as null.
   [[nodiscard]] std::string ToJson() const;
 
@@ -61,7 +63,7 @@ struct AnalyticsEvent {
 
 class AnalyticsService {
  public:
-  AnalyticsService() = default;
+  AnalyticsService() { m_SpareParams.Reserve(kParamRoom); }
   AnalyticsService(const AnalyticsService&) = delete;
   AnalyticsService& operator=(const AnalyticsService&) = delete;
   virtual ~AnalyticsService() = default;
@@ -77,12 +79,18 @@ class AnalyticsService {
   void TraceTo(Trace* trace) { m_Trace = trace; }
 
  protected:
-  // Receives every call after it has been traced.
+  // Receives every call after it has been traced (it must not make calls itself: the event is
+  // valid only until the next one). Copy what is kept.
   virtual void Send(const AnalyticsEvent& event) = 0;
 
  private:
-  void Dispatch(AnalyticsEvent event);
+  // Fills the kept event over its last storage (no memory for a type and parameter set no
+  // larger than before), then traces and sends it.
+  void Dispatch(AnalyticsCall call, std::string_view type, int level, const EventParams* params);
+  static constexpr size_t kParamRoom = 4;  // entries: more than any of the game's events has
   Trace* m_Trace = nullptr;
+  AnalyticsEvent m_Event;
+  EventParams m_SpareParams;  // the storage of m_Event's parameters while it has none
 };
 
 // Discards every call (the service in place until the app installs one).
@@ -96,8 +104,14 @@ class RecordingAnalyticsService final : public AnalyticsService {
  public:
   std::vector<AnalyticsEvent> events;
 
+  // Room for a long session's events up front: recording one grows no list until then.
+  RecordingAnalyticsService() { events.reserve(kEventRoom); }
+
  protected:
   void Send(const AnalyticsEvent& event) override { events.push_back(event); }
+
+ private:
+  static constexpr size_t kEventRoom = 256;
 };
 
 // Writes every call to an event log as

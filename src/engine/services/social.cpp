@@ -21,7 +21,12 @@ std::string Dump(const nlohmann::ordered_json& j) {
 }  // namespace
 
 void SocialService::LogAppEvent(std::string_view name, std::optional<float> value, const EventParams& params) {
-  SocialEvent event{std::string(name), value, params};
+  // Filled over the last event's storage: names and parameter sets of the same size as before
+  // take no memory.
+  SocialEvent& event = m_Event;
+  event.name.assign(name);
+  event.value = value;
+  event.params = params;
   if (m_Trace && m_Trace->IsOpen()) {
     const bool finite = value && std::isfinite(*value);
     m_Trace->Event("social", {{"name", name},

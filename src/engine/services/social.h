@@ -47,11 +47,13 @@ class SocialService {
   void TraceTo(Trace* trace) { m_Trace = trace; }
 
  protected:
-  // Receives every app event after it has been traced.
+  // Receives every app event after it has been traced (it must not log app events itself: the
+  // event is valid only until the next one). Copy what is kept.
   virtual void Send(const SocialEvent& event) = 0;
 
  private:
   Trace* m_Trace = nullptr;
+  SocialEvent m_Event;  // the event being sent, kept for its storage
 };
 
 class NullSocialService final : public SocialService {
@@ -77,6 +79,9 @@ class RecordingSocialService final : public SocialService {
   std::vector<SocialEvent> events;
   std::function<void(bool)> hiddenHandler;
 
+  // Room for a long session's events up front: recording one grows no list until then.
+  RecordingSocialService() { events.reserve(kEventRoom); }
+
   [[nodiscard]] bool IsInitialized() const override { return m_Initialized; }
   void Init(std::function<void()> onComplete, std::function<void(bool)> onHidden) override;
   void ActivateApp() override { ++activations; }
@@ -87,6 +92,7 @@ class RecordingSocialService final : public SocialService {
   void Send(const SocialEvent& event) override { events.push_back(event); }
 
  private:
+  static constexpr size_t kEventRoom = 256;
   bool m_Initialized = false;
   std::function<void()> m_OnComplete;
 };

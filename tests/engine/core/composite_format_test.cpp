@@ -108,5 +108,15 @@ TEST(CompositeFormat, VariadicFormTakesMixedArguments) {
   EXPECT_EQ(CompositeFormat("plain"), "plain");
 }
 
+TEST(CompositeFormat, FormattingOverATextReplacesAllOfIt) {
+  std::string text = "LEVEL 1234567 COMPLETED, and more text than the result";
+  CompositeFormatTo(text, "LEVEL {0} COMPLETED", 12);
+  EXPECT_EQ(text, "LEVEL 12 COMPLETED");
+  CompositeFormatTo(text, "{0}{1}", text, "!");  // an argument read from the text itself
+  EXPECT_EQ(text, "LEVEL 12 COMPLETED!");
+  CompositeFormatTo(text, "");
+  EXPECT_EQ(text, "");
+}
+
 }  // namespace
 }  // namespace engine
