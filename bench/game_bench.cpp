@@ -40,6 +40,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/world.h"
 #include "engine/serial/resource_store.h"
+#include "engine/services/event_log_services.h"
 #include "engine/services/prefs_store.h"
 #include "game/game_manager.h"
 #include "game/game_setup.h"
@@ -124,13 +125,48 @@ std::string CarrierLevel(int carriers, int lanes, float gap) {
   return out;
 }
 
+// The event log and the trace as `piggyback --headless --trace FILE` runs them, in a temporary
+// folder of their own: the analytics and social calls go to events.jsonl there, and every
+// traced event to trace.jsonl.
+class LoggedServices {
+ public:
+  LoggedServices() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pp_game_bench_log_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    m_Dir = pattern;
+    m_Services.emplace(m_Dir);
+  }
+  ~LoggedServices() {
+    m_Services.reset();
+    std::error_code ec;
+    if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir, ec);
+  }
+  // Points `services`' analytics and social entries here and opens its trace in the folder.
+  void Install(engine::HeadlessServices& services) {
+    if (!m_Services) return;
+    engine::Services& table = services.Table();
+    m_Services->analytics.TraceTo(table.trace);
+    m_Services->social.TraceTo(table.trace);
+    table.analytics = &m_Services->analytics;
+    table.social = &m_Services->social;
+    (void)services.Trace().Open((m_Dir / "trace.jsonl").string());
+  }
+
+ private:
+  std::filesystem::path m_Dir;
+  std::optional<engine::EventLogServices> m_Services;
+};
+
 // The game as the app runs it headless: a memory store, the game's subsystems, the game scene
-// (what the boot scene leaves behind), and the built-in player.
+// (what the boot scene leaves behind), and the built-in player. With `logged`, the analytics and
+// social calls go to an event log and the trace is written, as in the program.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(const std::filesystem::path& assets, uint64_t seed = 1) {
+  explicit HeadlessGame(const std::filesystem::path& assets, uint64_t seed = 1, bool logged = false) {
     engine::Random::InitState(seed);
+    if (logged) m_Logged.emplace();
     m_World = std::make_unique<HeadlessWorld>();
+    if (m_Logged) m_Logged->Install(m_World->Headless());
     m_World->Resources().SetRoot(assets);
     InstallGameSubsystems(*m_World);
     m_Loaded = m_World->LoadSceneNow("Game");
@@ -140,6 +176,7 @@ class HeadlessGame {
   ~HeadlessGame() {
     m_Player.reset();
     m_World.reset();
+    m_Logged.reset();
   }
 
   [[nodiscard]] bool Loaded() const { return m_Loaded; }
@@ -179,6 +216,7 @@ class HeadlessGame {
   }
 
  private:
+  std::optional<LoggedServices> m_Logged;  // outlives the World, whose table points at it
   std::unique_ptr<HeadlessWorld> m_World;
   std::unique_ptr<AutoPlayer> m_Player;
   bool m_Loaded = false;
@@ -278,16 +316,20 @@ BENCHMARK(BM_AutoplayLevels1To5WholeProcess)->UseManualTime()->Iterations(11)->U
 // Frames of play in a generated level: per-frame cost at p50, p99 and the worst frame, and heap
 // allocations per frame after a warm-up (pools and queues at their size; aim: 0). With `die` the
 // player never jumps: her first carrier's wallet runs dry, then her money, and she collapses with
-// him; the frames counted run from the warm-up to the game over.
-void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap, bool die = false) {
+// him; the frames counted run from the warm-up to the game over. After the end, the frames of the
+// level-passed or game-over panel until the player's tap changes the level are counted apart
+// (the tap's frame, which builds the next level, is not). With `logged`, the event log and the
+// trace run as in the program.
+void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap, bool die = false, bool logged = false) {
   GeneratedAssets assets(CarrierLevel(carriers, lanes, gap));
   std::vector<double> costs;
   uint64_t allocations = 0;
   int counted = 0, framesWithAllocations = 0;
-  uint64_t worstAllocations = 0, exitAllocations = 0;
+  uint64_t worstAllocations = 0, exitAllocations = 0, afterEndAllocations = 0, worstAfterEnd = 0;
+  int afterEndFrames = 0;
   int passed = 0, failed = 0;
   for (auto _ : state) {
-    HeadlessGame g(assets.Root());
+    HeadlessGame g(assets.Root(), 1, logged);
     if (!g.Loaded()) {
       state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
       return;
@@ -311,6 +353,14 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
       framesWithAllocations += made > 0;
       ++counted;
     }
+    const GameState ended = g.State();
+    for (int n = 0; n < 1200 && (ended == GameState::LevelPassed || ended == GameState::GameOver); ++n) {
+      g.Frame(true);
+      if (g.State() != ended) break;
+      afterEndAllocations += g.LastAllocations();
+      worstAfterEnd = std::max(worstAfterEnd, g.LastAllocations());
+      ++afterEndFrames;
+    }
     state.SetIterationTime(seconds);
     passed += g.Passed();
     failed += g.Failed();
@@ -328,6 +378,9 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
   state.counters["frames_allocating"] = counted ? static_cast<double>(framesWithAllocations) / counted : 0.0;
   state.counters["worst_frame_allocs"] = static_cast<double>(worstAllocations);
   state.counters["end_of_play_frame_allocs"] = static_cast<double>(exitAllocations);  // the most of one
+  state.counters["after_end_frames"] = afterEndFrames / runs;
+  state.counters["after_end_allocs_per_frame"] = afterEndFrames ? static_cast<double>(afterEndAllocations) / afterEndFrames : 0.0;
+  state.counters["after_end_worst_frame_allocs"] = static_cast<double>(worstAfterEnd);
 }
 
 void BM_PlayLevelWith20Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f); }
@@ -344,6 +397,20 @@ BENCHMARK(BM_DieInLevelWith20Carriers)->UseManualTime()->Iterations(3)->Unit(ben
 
 void BM_DieInStressLevelWith200Carriers(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, true); }
 BENCHMARK(BM_DieInStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same with the program's event log and an open trace: every analytics and social call
+// written as a line of events.jsonl, every traced event as a line of the trace.
+void BM_PlayLevelWith20CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, false, true); }
+BENCHMARK(BM_PlayLevelWith20CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PlayStressLevelWith200CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, false, true); }
+BENCHMARK(BM_PlayStressLevelWith200CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_DieInLevelWith20CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, true, true); }
+BENCHMARK(BM_DieInLevelWith20CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_DieInStressLevelWith200CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, true, true); }
+BENCHMARK(BM_DieInStressLevelWith200CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A level change where the game makes one: the restart routine and the level-passed panel's tap
 // call GoTo after the frame's physics (routines, the UI's LateFrame), so the old level is marked
