@@ -105,6 +105,32 @@ void AnalyticsService::Dispatch(AnalyticsCall call, std::string_view type, int l
   Send(event);
 }
 
+RecordingAnalyticsService::RecordingAnalyticsService() {
+  events.reserve(kEventRoom);
+  m_Spares.resize(kEventRoom);
+  for (AnalyticsEvent& spare : m_Spares) {
+    spare.type.reserve(kNameRoom);
+    spare.params.emplace().Reserve(kParamRoom);
+  }
+}
+
+void RecordingAnalyticsService::Send(const AnalyticsEvent& event) {
+  if (m_Spares.empty()) {
+    events.push_back(event);
+    return;
+  }
+  // Moved in, then assigned over: the spare's storage holds the copy.
+  AnalyticsEvent& kept = events.emplace_back(std::move(m_Spares.back()));
+  m_Spares.pop_back();
+  kept.call = event.call;
+  kept.type = event.type;
+  kept.level = event.level;
+  if (event.params && kept.params)
+    *kept.params = *event.params;
+  else
+    kept.params = event.params;
+}
+
 EventLogAnalyticsService::EventLogAnalyticsService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {}
 
 void EventLogAnalyticsService::Flush() { m_Log->Flush(); }

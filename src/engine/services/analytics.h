@@ -63,6 +63,11 @@ struct AnalyticsEvent {
 
 class AnalyticsService {
  public:
+  // Room kept for an event's parameters (entries: more than any of the game's events has) and
+  // for its type or name (bytes: the game's longest is 20).
+  static constexpr size_t kParamRoom = 4;
+  static constexpr size_t kNameRoom = 32;
+
   AnalyticsService() { m_SpareParams.Reserve(kParamRoom); }
   AnalyticsService(const AnalyticsService&) = delete;
   AnalyticsService& operator=(const AnalyticsService&) = delete;
@@ -87,7 +92,6 @@ class AnalyticsService {
   // Fills the kept event over its last storage (no memory for a type and parameter set no
   // larger than before), then traces and sends it.
   void Dispatch(AnalyticsCall call, std::string_view type, int level, const EventParams* params);
-  static constexpr size_t kParamRoom = 4;  // entries: more than any of the game's events has
   Trace* m_Trace = nullptr;
   AnalyticsEvent m_Event;
   EventParams m_SpareParams;  // the storage of m_Event's parameters while it has none
@@ -104,14 +108,16 @@ class RecordingAnalyticsService final : public AnalyticsService {
  public:
   std::vector<AnalyticsEvent> events;
 
-  // Room for a long session's events up front: recording one grows no list until then.
-  RecordingAnalyticsService() { events.reserve(kEventRoom); }
+  // Room for a long session's events up front, each with room for its type and parameters:
+  // recording one takes no memory until then.
+  RecordingAnalyticsService();
 
  protected:
-  void Send(const AnalyticsEvent& event) override { events.push_back(event); }
+  void Send(const AnalyticsEvent& event) override;
 
  private:
   static constexpr size_t kEventRoom = 256;
+  std::vector<AnalyticsEvent> m_Spares;  // the storage of the events still to come
 };
 
 // Writes every call to an event log as

@@ -36,6 +36,26 @@ void SocialService::LogAppEvent(std::string_view name, std::optional<float> valu
   Send(event);
 }
 
+RecordingSocialService::RecordingSocialService() {
+  events.reserve(kEventRoom);
+  m_Spares.resize(kEventRoom);
+  for (SocialEvent& spare : m_Spares) {
+    spare.name.reserve(AnalyticsService::kNameRoom);
+    spare.params.Reserve(AnalyticsService::kParamRoom);
+  }
+}
+
+void RecordingSocialService::Send(const SocialEvent& event) {
+  if (m_Spares.empty()) {
+    events.push_back(event);
+    return;
+  }
+  // Moved in, then assigned over: the spare's storage holds the copy.
+  SocialEvent& kept = events.emplace_back(std::move(m_Spares.back()));
+  m_Spares.pop_back();
+  kept = event;
+}
+
 void RecordingSocialService::Init(std::function<void()> onComplete, std::function<void(bool)> onHidden) {
   ++initCalls;
   hiddenHandler = std::move(onHidden);

@@ -79,8 +79,9 @@ class RecordingSocialService final : public SocialService {
   std::vector<SocialEvent> events;
   std::function<void(bool)> hiddenHandler;
 
-  // Room for a long session's events up front: recording one grows no list until then.
-  RecordingSocialService() { events.reserve(kEventRoom); }
+  // Room for a long session's events up front, each with room for its name and parameters:
+  // recording one takes no memory until then.
+  RecordingSocialService();
 
   [[nodiscard]] bool IsInitialized() const override { return m_Initialized; }
   void Init(std::function<void()> onComplete, std::function<void(bool)> onHidden) override;
@@ -89,10 +90,11 @@ class RecordingSocialService final : public SocialService {
   void CompleteInit(bool success);
 
  protected:
-  void Send(const SocialEvent& event) override { events.push_back(event); }
+  void Send(const SocialEvent& event) override;
 
  private:
   static constexpr size_t kEventRoom = 256;
+  std::vector<SocialEvent> m_Spares;  // the storage of the events still to come
   bool m_Initialized = false;
   std::function<void()> m_OnComplete;
 };
