@@ -24,10 +24,11 @@ std::vector<int> Numbers(const EventLog::Contents& c) {
 
 TEST(EventLogTest, EventsReachTheFileInBatchesOfEightOrAtFlush) {
   testutil::TempDir dir;
-  const auto file = dir.Path() / "data" / "events.jsonl";  // the folder is created on first write
+  const auto file = dir.Path() / "data" / "events.jsonl";  // the folder is created on the first append
   EventLog log(file);
   for (int i = 1; i < static_cast<int>(EventLog::kBatchSize); ++i) log.Append(Event(i));
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(file)) << "opened by the first append, before play needs it";
+  EXPECT_TRUE(EventLog::Read(file).events.empty()) << "nothing written before a batch is full";
   EXPECT_EQ(log.PendingCount(), 7u);
   log.Append(Event(8));
   EXPECT_EQ(log.PendingCount(), 0u);

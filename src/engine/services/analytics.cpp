@@ -1,40 +1,12 @@
 #include "engine/services/analytics.h"
 
 #include <chrono>
-#include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/services/event_log.h"
+#include "engine/services/json_text.h"
 #include "engine/services/trace.h"
 
 namespace engine {
-namespace {
-
-nlohmann::ordered_json ParamsJson(const EventParams& params) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& entry : params.Entries()) {
-    // (clang 14 cannot capture structured bindings, so the pair is unpacked by hand.)
-    const auto& key = entry.first;
-    const auto& value = entry.second;
-    std::visit(
-        [&j, &key](const auto& v) {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, double>) {
-            j[key] = std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
-          } else {
-            j[key] = v;
-          }
-        },
-        value);
-  }
-  return j;
-}
-
-std::string Dump(const nlohmann::ordered_json& j) {
-  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-}  // namespace
 
 const EventParams::Value* EventParams::Find(std::string_view key) const {
   for (const auto& e : m_Entries)
@@ -52,7 +24,25 @@ EventParams& EventParams::Set(std::string_view key, Value value) {
   return *this;
 }
 
-std::string EventParams::ToJson() const { return Dump(ParamsJson(*this)); }
+void EventParams::AppendJson(std::string& out) const {
+  json_text::ObjectWriter object(out);
+  for (const auto& [key, value] : m_Entries) {
+    std::string& at = object.Key(key);
+    if (const auto* text = std::get_if<std::string>(&value))
+      json_text::AppendString(at, *text);
+    else if (const auto* integer = std::get_if<int64_t>(&value))
+      json_text::AppendInt(at, *integer);
+    else
+      json_text::AppendDouble(at, std::get<double>(value));
+  }
+  object.End();
+}
+
+std::string EventParams::ToJson() const {
+  std::string out;
+  AppendJson(out);
+  return out;
+}
 
 std::string_view ToString(AnalyticsCall call) {
   switch (call) {
@@ -94,7 +84,7 @@ void AnalyticsService::Dispatch(AnalyticsCall call, std::string_view type, int l
     event.params.reset();
   }
   if (m_Trace && m_Trace->IsOpen()) {
-    const TraceValue traced = event.params ? TraceValue::FromJson(event.params->ToJson()) : TraceValue(nullptr);
+    const TraceValue traced = event.params ? TraceValue::Params(*event.params) : TraceValue(nullptr);
     if (event.call == AnalyticsCall::Custom) {
       m_Trace->Event("analytics",
                    {{"call", ToString(event.call)}, {"level", event.level}, {"params", traced}, {"type", event.type}});
@@ -131,19 +121,27 @@ void RecordingAnalyticsService::Send(const AnalyticsEvent& event) {
     kept.params = event.params;
 }
 
-EventLogAnalyticsService::EventLogAnalyticsService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {}
+EventLogAnalyticsService::EventLogAnalyticsService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {
+  m_Line.reserve(kLineRoom);
+}
 
 void EventLogAnalyticsService::Flush() { m_Log->Flush(); }
 
 void EventLogAnalyticsService::Send(const AnalyticsEvent& event) {
-  nlohmann::ordered_json j;
-  j["service"] = "analytics";
-  j["call"] = ToString(event.call);
-  if (event.call == AnalyticsCall::Custom) j["type"] = event.type;
-  j["level"] = event.level;
-  j["params"] = event.params ? ParamsJson(*event.params) : nlohmann::ordered_json(nullptr);
-  j["ts"] = EventLogTimestampMs();
-  m_Log->Append(Dump(j));
+  std::string& line = m_Line;
+  line.clear();
+  json_text::ObjectWriter object(line);
+  json_text::AppendString(object.Key("service"), "analytics");
+  json_text::AppendString(object.Key("call"), ToString(event.call));
+  if (event.call == AnalyticsCall::Custom) json_text::AppendString(object.Key("type"), event.type);
+  json_text::AppendInt(object.Key("level"), event.level);
+  if (event.params)
+    event.params->AppendJson(object.Key("params"));
+  else
+    json_text::AppendNull(object.Key("params"));
+  json_text::AppendInt(object.Key("ts"), EventLogTimestampMs());
+  object.End();
+  m_Log->Append(line);
 }
 
 int64_t EventLogTimestampMs() {

@@ -41,6 +41,8 @@ class EventParams {
   void Reserve(size_t entries) { m_Entries.reserve(entries); }
   // {"Level":"7","Duration":12.5}; non-finite doubles are written as null.
   [[nodiscard]] std::string ToJson() const;
+  // The same text appended to `out` (no memory when `out` has room).
+  void AppendJson(std::string& out) const;
 
   friend bool operator==(const EventParams&, const EventParams&) = default;
 
@@ -131,7 +133,9 @@ class EventLogAnalyticsService final : public AnalyticsService {
   void Send(const AnalyticsEvent& event) override;
 
  private:
+  static constexpr size_t kLineRoom = 512;  // bytes: more than the game's longest event line
   std::shared_ptr<EventLog> m_Log;
+  std::string m_Line;  // the line being built, kept for its storage
 };
 
 [[nodiscard]] int64_t EventLogTimestampMs();

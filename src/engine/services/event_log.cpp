@@ -67,6 +67,22 @@ bool LineStarts(int fd, off_t size, std::vector<off_t>& starts, std::string& pro
   return true;
 }
 
+// The lines in the file's first `size` bytes (which end on a newline).
+bool CountLines(int fd, off_t size, size_t& lines, std::string& problem) {
+  lines = 0;
+  char buf[16384];
+  for (off_t at = 0; at < size;) {
+    const ssize_t n = ::pread(fd, buf, static_cast<size_t>(std::min<off_t>(size - at, sizeof buf)), at);
+    if (n <= 0) {
+      problem = n < 0 ? ErrnoText() : "the file ended early";
+      return false;
+    }
+    lines += static_cast<size_t>(std::count(buf, buf + n, '\n'));
+    at += n;
+  }
+  return true;
+}
+
 constexpr std::string_view kDroppedService = "event_log";
 
 std::string DroppedLine(uint64_t dropped) {
@@ -84,24 +100,34 @@ std::optional<uint64_t> DroppedCount(std::string_view line) {
 
 }  // namespace
 
-EventLog::EventLog(std::filesystem::path file, Limits limits) : m_File(std::move(file)), m_Limits(limits) {}
+EventLog::EventLog(std::filesystem::path file, Limits limits) : m_File(std::move(file)), m_Limits(limits) {
+  m_Pending.reserve(kPendingRoom);
+}
 
 EventLog::~EventLog() {
   Flush();
   if (m_Fd >= 0) ::close(m_Fd);
 }
 
-void EventLog::Append(std::string jsonObject) {
-  for (char& c : jsonObject)
-    if (c == '\n' || c == '\r') c = ' ';  // one event, one line, whatever the caller built
-  m_Pending.push_back(std::move(jsonObject));
-  if (m_Pending.size() > kMaxPending) {
-    m_Pending.erase(m_Pending.begin());
+void EventLog::Append(std::string_view jsonObject) {
+  if (!m_OpenTried) {
+    m_OpenTried = true;
+    (void)OpenForAppend();  // a failure is reported; each flush tries again
+  }
+  const size_t from = m_Pending.size();
+  m_Pending.append(jsonObject);
+  for (size_t i = from; i < m_Pending.size(); ++i)
+    if (m_Pending[i] == '\n' || m_Pending[i] == '\r') m_Pending[i] = ' ';  // one event, one line, whatever the caller built
+  m_Pending.push_back('\n');
+  ++m_PendingCount;
+  if (m_PendingCount > kMaxPending) {
+    m_Pending.erase(0, m_Pending.find('\n') + 1);
+    --m_PendingCount;
     if (!m_DropReported)
       Log::Errorf("{}: the event log cannot be written; the oldest unsaved events are being dropped", m_File.string());
     m_DropReported = true;
   }
-  if (m_Pending.size() >= kBatchSize) Flush();
+  if (m_PendingCount >= kBatchSize) Flush();
 }
 
 bool EventLog::OpenForAppend() {
@@ -130,14 +156,14 @@ bool EventLog::OpenForAppend() {
     }
     Log::Infof("{}: cut off a torn last line of {} bytes left by an interrupted write", m_File.string(), size - whole);
   }
-  std::vector<off_t> starts;
-  if (!LineStarts(fd, whole, starts, problem)) {
+  size_t lines = 0;
+  if (!CountLines(fd, whole, lines, problem)) {
     Log::Errorf("{}: cannot read the event log: {}", m_File.string(), problem);
     ::close(fd);
     return false;
   }
   m_Fd = fd;
-  m_FileEvents = starts.size();
+  m_FileEvents = lines;
   m_FileBytes = static_cast<size_t>(whole);
   return true;
 }
@@ -216,17 +242,13 @@ bool EventLog::WriteBatch(const std::string& bytes) {
 }
 
 bool EventLog::Flush() {
-  if (m_Pending.empty()) return true;
+  if (m_PendingCount == 0) return true;
   if (!OpenForAppend()) return false;
-  std::string bytes;
-  for (const std::string& e : m_Pending) {
-    bytes += e;
-    bytes.push_back('\n');
-  }
-  if (!WriteBatch(bytes)) return false;
-  m_FileEvents += m_Pending.size();
-  m_FileBytes += bytes.size();
+  if (!WriteBatch(m_Pending)) return false;
+  m_FileEvents += m_PendingCount;
+  m_FileBytes += m_Pending.size();
   m_Pending.clear();
+  m_PendingCount = 0;
   m_DropReported = false;
   KeepWithinLimits();
   return true;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -42,13 +43,14 @@ class EventLog {
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
-  // Queues one event: `jsonObject` is a JSON object on one line (no newline inside).
-  void Append(std::string jsonObject);
+  // Queues one event: `jsonObject` is a JSON object on one line (a newline inside becomes a
+  // space). The first append opens the file, so that start-up rather than play pays for it.
+  void Append(std::string_view jsonObject);
   // Writes the pending events. Returns false (with one error line naming the file) when the
   // write failed; the events then stay pending.
   bool Flush();
 
-  [[nodiscard]] size_t PendingCount() const { return m_Pending.size(); }
+  [[nodiscard]] size_t PendingCount() const { return m_PendingCount; }
   [[nodiscard]] const std::filesystem::path& File() const { return m_File; }
 
   struct Contents {
@@ -71,7 +73,12 @@ class EventLog {
   Limits m_Limits;
   size_t m_FileEvents = 0;  // lines in the file, the dropped-count line included
   size_t m_FileBytes = 0;
-  std::vector<std::string> m_Pending;
+  // The pending events as the file will hold them, each line ending in a newline; kept for
+  // its storage, so that queueing and writing a batch take no memory.
+  static constexpr size_t kPendingRoom = 8192;  // bytes
+  std::string m_Pending;
+  size_t m_PendingCount = 0;
+  bool m_OpenTried = false;  // the first append has tried to open the file
   int m_Fd = -1;
   bool m_DropReported = false;
 };

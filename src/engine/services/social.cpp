@@ -4,15 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/event_log.h"
+#include "engine/services/json_text.h"
 #include "engine/services/trace.h"
 
 namespace engine {
 namespace {
-
-nlohmann::ordered_json ValueJson(std::optional<float> value) {
-  if (!value || !std::isfinite(*value)) return nullptr;
-  return static_cast<double>(*value);
-}
 
 std::string Dump(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -31,7 +27,7 @@ void SocialService::LogAppEvent(std::string_view name, std::optional<float> valu
     const bool finite = value && std::isfinite(*value);
     m_Trace->Event("social", {{"name", name},
                             {"value", finite ? TraceValue(*value) : TraceValue(nullptr)},
-                            {"params", TraceValue::FromJson(params.ToJson())}});
+                            {"params", TraceValue::Params(params)}});
   }
   Send(event);
 }
@@ -68,7 +64,9 @@ void RecordingSocialService::CompleteInit(bool success) {
   if (auto done = std::move(m_OnComplete)) done();
 }
 
-EventLogSocialService::EventLogSocialService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {}
+EventLogSocialService::EventLogSocialService(std::shared_ptr<EventLog> log) : m_Log(std::move(log)) {
+  m_Line.reserve(kLineRoom);
+}
 
 void EventLogSocialService::Init(std::function<void()> onComplete, std::function<void(bool)>) {
   m_Initialized = true;
@@ -83,14 +81,20 @@ void EventLogSocialService::ActivateApp() {
 void EventLogSocialService::Flush() { m_Log->Flush(); }
 
 void EventLogSocialService::Send(const SocialEvent& event) {
-  nlohmann::ordered_json j;
-  j["service"] = "social";
-  j["call"] = "LogAppEvent";
-  j["name"] = event.name;
-  j["value"] = ValueJson(event.value);
-  j["params"] = nlohmann::ordered_json::parse(event.params.ToJson());
-  j["ts"] = EventLogTimestampMs();
-  m_Log->Append(Dump(j));
+  std::string& line = m_Line;
+  line.clear();
+  json_text::ObjectWriter object(line);
+  json_text::AppendString(object.Key("service"), "social");
+  json_text::AppendString(object.Key("call"), "LogAppEvent");
+  json_text::AppendString(object.Key("name"), event.name);
+  if (event.value)
+    json_text::AppendDouble(object.Key("value"), static_cast<double>(*event.value));  // null when not finite
+  else
+    json_text::AppendNull(object.Key("value"));
+  event.params.AppendJson(object.Key("params"));
+  json_text::AppendInt(object.Key("ts"), EventLogTimestampMs());
+  object.End();
+  m_Log->Append(line);
 }
 
 std::filesystem::path EventLogFilePath(const std::filesystem::path& dataDir) { return dataDir / "events.jsonl"; }

@@ -114,7 +114,9 @@ class EventLogSocialService final : public SocialService {
   void Send(const SocialEvent& event) override;
 
  private:
+  static constexpr size_t kLineRoom = 512;  // bytes: more than the game's longest event line
   std::shared_ptr<EventLog> m_Log;
+  std::string m_Line;  // the line being built, kept for its storage
   bool m_Initialized = false;
 };
 

@@ -6,22 +6,35 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/services/analytics.h"
+#include "engine/services/json_text.h"
 #include "engine/time/time.h"
 
 namespace engine {
 namespace {
 
-nlohmann::ordered_json ToJson(const TraceValue& value) {
-  return std::visit(
-      [](const auto& v) -> nlohmann::ordered_json {
+void AppendValue(std::string& out, const TraceValue& value) {
+  std::visit(
+      [&out](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::monostate>) {
-          return nullptr;
-        } else if constexpr (std::is_same_v<V, TraceValue::Json>) {
-          auto parsed = nlohmann::ordered_json::parse(v.text, nullptr, false);
-          return parsed.is_discarded() ? nlohmann::ordered_json(nullptr) : parsed;
+          json_text::AppendNull(out);
+        } else if constexpr (std::is_same_v<V, bool>) {
+          json_text::AppendBool(out, v);
+        } else if constexpr (std::is_same_v<V, int64_t>) {
+          json_text::AppendInt(out, v);
+        } else if constexpr (std::is_same_v<V, uint64_t>) {
+          json_text::AppendUint(out, v);
+        } else if constexpr (std::is_same_v<V, double>) {
+          json_text::AppendDouble(out, v);
+        } else if constexpr (std::is_same_v<V, std::string_view>) {
+          json_text::AppendString(out, v);
+        } else if constexpr (std::is_same_v<V, const EventParams*>) {
+          v->AppendJson(out);
         } else {
-          return v;
+          const auto parsed = nlohmann::ordered_json::parse(v.text, nullptr, false);
+          out += parsed.is_discarded() ? std::string("null")
+                                       : parsed.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         }
       },
       value.Get());
@@ -35,14 +48,15 @@ Trace::~Trace() {
   for (TraceCapture* c : m_Captures) c->m_Trace = nullptr;
 }
 
-std::string Trace::BuildLine(std::string_view ev, std::initializer_list<TraceField> fields) const {
-  nlohmann::ordered_json line;
-  line["frame"] = m_Clock ? m_Clock->frameCount : uint64_t{0};
-  line["t"] = m_Clock ? m_Clock->gameTime : 0.0;
-  line["ev"] = ev;
-  for (const TraceField& f : fields) line[std::string(f.key)] = ToJson(f.value);
-  // Texts from outside (level names, event parameters) may hold invalid UTF-8: replace, never throw.
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+void Trace::BuildLine(std::string_view ev, std::initializer_list<TraceField> fields) {
+  m_Line.clear();
+  json_text::ObjectWriter line(m_Line);
+  json_text::AppendUint(line.Key("frame"), m_Clock ? m_Clock->frameCount : uint64_t{0});
+  json_text::AppendDouble(line.Key("t"), m_Clock ? m_Clock->gameTime : 0.0);
+  // Texts from outside (level names, event parameters) may hold invalid UTF-8: replaced, never thrown.
+  json_text::AppendString(line.Key("ev"), ev);
+  for (const TraceField& f : fields) AppendValue(line.Key(f.key), f.value);
+  line.End();
 }
 
 void Trace::CloseFile() {
@@ -72,11 +86,11 @@ void Trace::Close() { CloseFile(); }
 
 void Trace::Event(std::string_view ev, std::initializer_list<TraceField> fields) {
   if (!m_File && m_Captures.empty()) return;
-  std::string line = BuildLine(ev, fields);
-  for (TraceCapture* c : m_Captures) c->Push(line);
+  BuildLine(ev, fields);
+  for (TraceCapture* c : m_Captures) c->Push(m_Line);
   if (!m_File) return;
-  line.push_back('\n');
-  if (std::fwrite(line.data(), 1, line.size(), m_File) != line.size() || std::fflush(m_File) != 0) {
+  m_Line.push_back('\n');
+  if (std::fwrite(m_Line.data(), 1, m_Line.size(), m_File) != m_Line.size() || std::fflush(m_File) != 0) {
     Log::Errorf("the trace could not be written ({}); it is closed", std::strerror(errno));
     CloseFile();
   }

@@ -24,26 +24,38 @@
 
 namespace engine {
 
-// One field value of a trace event: null, a boolean, a number, a text, or ready-made JSON text
-// (an object or array produced elsewhere, spliced in as a value).
+class EventParams;
+
+// One field value of a trace event: null, a boolean, a number, a text, an event's parameter set
+// (written as its JSON object), or ready-made JSON text (an object or array produced elsewhere,
+// spliced in as a value). Texts and parameter sets are not copied: a value lives only for the
+// Event() call it is given to, as field lists do.
 class TraceValue {
  public:
   struct Json {
     std::string text;
   };
-  using Value = std::variant<std::monostate, bool, int64_t, double, std::string, Json>;
+  using Value = std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string_view, const EventParams*, Json>;
 
   TraceValue(std::nullptr_t) {}  // NOLINT: implicit so that field lists read naturally
   TraceValue(bool value) : m_Value(value) {}
-  template <std::integral T>
-    requires(!std::same_as<T, bool>)
+  template <std::signed_integral T>
   TraceValue(T value) : m_Value(static_cast<int64_t>(value)) {}
+  template <std::unsigned_integral T>
+    requires(!std::same_as<T, bool>)
+  TraceValue(T value) : m_Value(static_cast<uint64_t>(value)) {}
   TraceValue(float value) : m_Value(static_cast<double>(value)) {}
   TraceValue(double value) : m_Value(value) {}
-  TraceValue(const char* text) : m_Value(std::string(text ? text : "")) {}
-  TraceValue(std::string_view text) : m_Value(std::string(text)) {}
-  TraceValue(const std::string& text) : m_Value(text) {}
-  // JSON text used as it stands; text that is not valid JSON is written as null.
+  TraceValue(const char* text) : m_Value(std::string_view(text ? text : "")) {}
+  TraceValue(std::string_view text) : m_Value(text) {}
+  TraceValue(const std::string& text) : m_Value(std::string_view(text)) {}
+  [[nodiscard]] static TraceValue Params(const EventParams& params) {
+    TraceValue v(nullptr);
+    v.m_Value = &params;
+    return v;
+  }
+  // JSON text used as it stands; text that is not valid JSON is written as null. (Checking it
+  // takes memory: the game's own events pass their parameters with Params.)
   [[nodiscard]] static TraceValue FromJson(std::string text) {
     TraceValue v(nullptr);
     v.m_Value = Json{std::move(text)};
@@ -67,7 +79,7 @@ struct TimeState;
 class Trace {
  public:
   // `clock` (not owned; may be null) stamps every line with its frame and game time.
-  explicit Trace(const TimeState* clock = nullptr) : m_Clock(clock) {}
+  explicit Trace(const TimeState* clock = nullptr) : m_Clock(clock) { m_Line.reserve(kLineRoom); }
   ~Trace();
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
@@ -84,10 +96,13 @@ class Trace {
 
  private:
   friend class TraceCapture;
-  [[nodiscard]] std::string BuildLine(std::string_view ev, std::initializer_list<TraceField> fields) const;
+  // Fills m_Line (no newline), over its last storage.
+  void BuildLine(std::string_view ev, std::initializer_list<TraceField> fields);
   void CloseFile();
 
+  static constexpr size_t kLineRoom = 512;  // bytes: more than the game's longest trace line
   const TimeState* m_Clock;
+  std::string m_Line;  // the line being written, kept for its storage
   std::FILE* m_File = nullptr;
   bool m_OwnsFile = false;
   std::vector<TraceCapture*> m_Captures;
