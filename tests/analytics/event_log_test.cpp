@@ -164,6 +164,21 @@ TEST(EventLogTest, TheEmbeddedServicesRecordEveryCallWithItsParameters) {
 
   const auto contents = EventLog::Read(engine::EventLogFilePath(dir.Path()));
   ASSERT_EQ(contents.events.size(), 7u);
+  // Byte for byte, as tools read them: the members in this order, the stamp last.
+  const char* const bytes[] = {
+      R"({"service":"social","call":"Init")",
+      R"({"service":"social","call":"ActivateApp")",
+      R"({"service":"social","call":"LogAppEvent","name":"PassLevel","value":12.5,"params":{"Level":"3"})",
+      R"({"service":"social","call":"LogAppEvent","name":"RetryLevel","value":2.0,"params":{"Level":3,"RetryCount":2})",
+      R"({"service":"analytics","call":"LevelStarted","level":3,"params":null)",
+      R"({"service":"analytics","call":"LevelCompleted","level":3,"params":{"Duration":12.5})",
+      R"({"service":"analytics","call":"Custom","type":"RemoteConfigTestName","level":3,"params":{"TestName":"B"})",
+  };
+  for (size_t i = 0; i < std::size(bytes); ++i) {
+    const std::string& line = contents.events[i];
+    EXPECT_EQ(line.substr(0, line.rfind(",\"ts\":")), bytes[i]);
+    EXPECT_EQ(line.back(), '}');
+  }
   std::vector<nlohmann::json> e;
   for (const auto& line : contents.events) {
     auto j = nlohmann::json::parse(line);
