@@ -45,6 +45,7 @@
 #include "game/game_manager.h"
 #include "game/game_setup.h"
 #include "shared/game_state.h"
+#include "shared/registry.h"
 
 
 namespace {
@@ -158,15 +159,20 @@ class LoggedServices {
 };
 
 // The game as the app runs it headless: a memory store, the game's subsystems, the game scene
-// (what the boot scene leaves behind), and the built-in player. With `logged`, the analytics and
-// social calls go to an event log and the trace is written, as in the program.
+// (what the boot scene leaves behind), and the built-in player.
+struct GameOptions {
+  uint64_t seed = 1;
+  bool logged = false;  // the analytics and social calls go to an event log and the trace is written, as in the program
+  int level = 0;        // the level number stored before the game starts (0: the store's, level 1)
+};
 class HeadlessGame {
  public:
-  explicit HeadlessGame(const std::filesystem::path& assets, uint64_t seed = 1, bool logged = false) {
-    engine::Random::InitState(seed);
-    if (logged) m_Logged.emplace();
+  explicit HeadlessGame(const std::filesystem::path& assets, const GameOptions& options = {}) {
+    engine::Random::InitState(options.seed);
+    if (options.logged) m_Logged.emplace();
     m_World = std::make_unique<HeadlessWorld>();
     if (m_Logged) m_Logged->Install(m_World->Headless());
+    if (options.level > 0) Registry::SetCurrentLevelNo(options.level);
     m_World->Resources().SetRoot(assets);
     InstallGameSubsystems(*m_World);
     m_Loaded = m_World->LoadSceneNow("Game");
@@ -318,9 +324,8 @@ BENCHMARK(BM_AutoplayLevels1To5WholeProcess)->UseManualTime()->Iterations(11)->U
 // player never jumps: her first carrier's wallet runs dry, then her money, and she collapses with
 // him; the frames counted run from the warm-up to the game over. After the end, the frames of the
 // level-passed or game-over panel until the player's tap changes the level are counted apart
-// (the tap's frame, which builds the next level, is not). With `logged`, the event log and the
-// trace run as in the program.
-void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap, bool die = false, bool logged = false) {
+// (the tap's frame, which builds the next level, is not).
+void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float gap, bool die = false, const GameOptions& options = {}) {
   GeneratedAssets assets(CarrierLevel(carriers, lanes, gap));
   std::vector<double> costs;
   uint64_t allocations = 0;
@@ -329,7 +334,7 @@ void PlayGeneratedLevel(benchmark::State& state, int carriers, int lanes, float 
   int afterEndFrames = 0;
   int passed = 0, failed = 0;
   for (auto _ : state) {
-    HeadlessGame g(assets.Root(), 1, logged);
+    HeadlessGame g(assets.Root(), options);
     if (!g.Loaded()) {
       state.SkipWithError("the scene \"Game\" is missing: set PP_ASSETS_DIR");
       return;
@@ -400,17 +405,23 @@ BENCHMARK(BM_DieInStressLevelWith200Carriers)->UseManualTime()->Iterations(3)->U
 
 // The same with the program's event log and an open trace: every analytics and social call
 // written as a line of events.jsonl, every traced event as a line of the trace.
-void BM_PlayLevelWith20CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, false, true); }
+void BM_PlayLevelWith20CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, false, {.logged = true}); }
 BENCHMARK(BM_PlayLevelWith20CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_PlayStressLevelWith200CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, false, true); }
+void BM_PlayStressLevelWith200CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, false, {.logged = true}); }
 BENCHMARK(BM_PlayStressLevelWith200CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_DieInLevelWith20CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, true, true); }
+void BM_DieInLevelWith20CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 20, 4, 6.5f, true, {.logged = true}); }
 BENCHMARK(BM_DieInLevelWith20CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_DieInStressLevelWith200CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, true, true); }
+void BM_DieInStressLevelWith200CarriersLogged(benchmark::State& state) { PlayGeneratedLevel(state, 200, 5, 3.0f, true, {.logged = true}); }
 BENCHMARK(BM_DieInStressLevelWith200CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A two-digit level: its passed panel's text is longer than the one of level 1.
+void BM_PlayLevel12With20CarriersLogged(benchmark::State& state) {
+  PlayGeneratedLevel(state, 20, 4, 6.5f, false, {.logged = true, .level = 12});
+}
+BENCHMARK(BM_PlayLevel12With20CarriersLogged)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A level change where the game makes one: the restart routine and the level-passed panel's tap
 // call GoTo after the frame's physics (routines, the UI's LateFrame), so the old level is marked

@@ -1,13 +1,21 @@
 #include "feedback/confetti_manager.h"
 
+#include "engine/graphics/particle_emitter.h"
 #include "engine/scene/game_object.h"
 #include "engine/serial/type_registry.h"
 #include "feedback/vibration_manager.h"
 
 void ConfettiManager::OnCreate() { m_Instance = this; }
 
-// Every confetti object starts hidden, whatever the scene left active.
-void ConfettiManager::OnStart() { ResetConfettis(); }
+// Every confetti object starts hidden, whatever the scene left active. Their emitters take
+// their room now: a hidden object's components are created only when it is first shown, in the
+// frames after a level is passed.
+void ConfettiManager::OnStart() {
+  ResetConfettis();
+  for (const auto& confetti : Confettis)
+    if (engine::GameObject* obj = confetti.Get())
+      obj->ForEachComponentInChildren<engine::ParticleEmitter>([](engine::ParticleEmitter& e) { e.ReserveParticles(); }, true);
+}
 
 void ConfettiManager::OnDestroy() {
   if (m_Instance == this) m_Instance = nullptr;

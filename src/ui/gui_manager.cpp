@@ -36,6 +36,7 @@ std::string LevelLoadError() {
 void GuiManager::OnCreate() { m_Instance = this; }
 
 void GuiManager::OnStart() {
+  if (::LevelPassedPanel* p = LevelPassedPanel.Get()) p->ReserveText();
   RefreshMainUI();
   if (::MainMenuPanel* p = MainMenuPanel.Get()) p->AnimateStart();
   if (::SettingsPanel* s = SettingsPanel.Get()) s->InitPanel();

@@ -7,6 +7,10 @@
 #include "shared/registry.h"
 #include "ui/pulse_button.h"
 
+void LevelPassedPanel::ReserveText() {
+  if (engine::Label* text = LevelCompletedText.Get()) text->Text.reserve(kTextRoom);
+}
+
 void LevelPassedPanel::UpdatePanel() {
   if (engine::Label* text = LevelCompletedText.Get())
     engine::CompositeFormatTo(text->Text, "LEVEL {0} COMPLETED", Registry::CurrentLevelNo());

@@ -257,7 +257,10 @@ TEST(GameSceneCelebration, PassingALevelFiresTheScenesConfettiAndSound) {
   for (const auto& c : confetti->Confettis) {
     ASSERT_TRUE(c.Get());
     EXPECT_FALSE(c.Get()->ActiveInHierarchy());
-    EXPECT_TRUE(c.Get()->GetComponent<engine::ParticleEmitter>());
+    const auto* emitter = c.Get()->GetComponent<engine::ParticleEmitter>();
+    ASSERT_TRUE(emitter);
+    EXPECT_GE(emitter->Particles().capacity(), static_cast<size_t>(emitter->MaxParticles))
+        << "hidden, it already has room for its bursts: the first one, in the frames after the pass, takes no memory";
     EXPECT_EQ(c.Get()->GetTransform().Parent()->Object().Name(), "Main Camera");
   }
   ASSERT_TRUE(AudioManager::Instance());

@@ -26,6 +26,10 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 
 void ParticleEmitter::OnCreate() {
   m_Rng = Seed != 0 ? static_cast<uint32_t>(Seed) : HashName(Object().Name(), Object().Handle().index);
+  ReserveParticles();
+}
+
+void ParticleEmitter::ReserveParticles() {
   // Room for every particle the emitter may hold, so a burst in play allocates nothing.
   m_Particles.reserve(static_cast<size_t>(std::clamp(MaxParticles, 0, 1 << 16)));
 }

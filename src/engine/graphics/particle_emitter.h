@@ -66,6 +66,11 @@ class ParticleEmitter : public Component {
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;  // stops and clears: a later activation starts afresh
+
+  // Takes room for MaxParticles particles now, so that no burst allocates. OnCreate does it;
+  // the owner of an emitter whose object starts inactive (OnCreate then waits for its first
+  // activation, in play) calls it at load.
+  void ReserveParticles();
   void OnUpdate() override;
 
   // Emits `count` particles at once (up to MaxParticles alive).
