@@ -181,6 +181,10 @@ class AppSession {
   // the services down. Returns the process exit code.
   int Finish(int exitCode) {
     m_Driver->Stats().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+    // The event log's last batch goes to the disk while the save writer finishes what it was
+    // handed: the two waits on the disk overlap instead of adding up. Both are on the disk
+    // before the process ends, as before.
+    if (m_EventLog) m_EventLog->log->Flush();
     const bool saved = m_Prefs->Save();
     Registry::ReportSaves();
     PrintSummary(m_Driver->Stats(), m_Seed, *m_Prefs, saved);
