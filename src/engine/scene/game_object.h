@@ -138,6 +138,8 @@ class GameObject {
     return nullptr;
   }
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+  // Room for `count` components in all, so that attaching them allocates the list once.
+  void ReserveComponents(size_t count) { m_Components.reserve(count); }
 
   // Calls the registered method `name` on every component of this object that has one.
   // Returns how many were called; logs an error when none has it.

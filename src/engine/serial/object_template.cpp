@@ -265,8 +265,15 @@ bool ApplyFields(Component& c, const std::vector<FieldSet>& fields, Binder& bind
   return true;
 }
 
+// What a node adds to the object it builds on top of the template it instances (0 for a plain
+// node): its own components and children, so the object gets room for all of them at once.
+struct Extra {
+  size_t components = 0;
+  size_t children = 0;
+};
+
 GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
-                  bool isRoot);
+                  bool isRoot, Extra extra = {});
 
 // A half-built object never ran a hook (its components are not created, so no phase calls
 // them); it goes with the end-of-frame sweep.
@@ -275,25 +282,30 @@ GameObject* Abandon(World& world, GameObject* obj) {
   return nullptr;
 }
 
-GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder) {
+GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder, Extra extra) {
   const ObjectTemplate& tpl = *node.instanceOf;
   // The nested template's own paths start at its own root.
   GameObject* saved = binder.root;
   binder.root = nullptr;
-  GameObject* obj = Build(world, tpl.Root(), parent, binder, tpl.File(), true);
+  extra.components += node.components.size();
+  extra.children += node.children.size();
+  GameObject* obj = Build(world, tpl.Root(), parent, binder, tpl.File(), true, extra);
   binder.root = saved;
   return obj;
 }
 
 GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
-                  bool isRoot) {
+                  bool isRoot, Extra extra) {
   GameObject* obj = nullptr;
   if (node.instanceOf) {
-    obj = BuildInstance(world, node, parent, binder);
+    obj = BuildInstance(world, node, parent, binder, extra);
     if (!obj) return nullptr;
     if (node.nameGiven) obj->SetName(node.name);
   } else {
     obj = world.CreateObject(node.name, parent);
+    // One allocation for each list instead of one per doubling: a level builds thousands of objects.
+    obj->ReserveComponents(node.components.size() + extra.components);
+    obj->GetTransform().ReserveChildren(node.children.size() + extra.children);
   }
   if (isRoot && !binder.root) binder.root = obj;
   if (node.tag) obj->SetTag(*node.tag);
