@@ -39,13 +39,15 @@ void NPCManager::OnStart() {
         if (engine::GameObject* s = sign->Instantiate(GetWorld(), &m_LayoutGroup->GetTransform()))
           s->GetTransform().SetLocalPosition({(static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * kSignSpacing, 0, 0});
     }
-  std::vector<engine::MeshRenderer*> renderers;
-  Object().GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
-  for (auto* r : renderers)
-    if (r->Material == "money") {
-      m_Renderer.emplace_back(r);
-      r->SetFloat("_Money", FillValue());  // the full wallet (as drawn unset); its slot exists before play
-    }
+  // Walked in place: a level starts hundreds of carriers in one frame, and a list per carrier
+  // was an allocation per doubling.
+  Object().ForEachComponentInChildren<engine::MeshRenderer>(
+      [this](engine::MeshRenderer& r) {
+        if (r.Material != "money") return;
+        m_Renderer.emplace_back(&r);
+        r.SetFloat("_Money", FillValue());  // the full wallet (as drawn unset); its slot exists before play
+      },
+      true);
 }
 
 float NPCManager::FillValue() const {
