@@ -230,9 +230,7 @@ void World::RunStarts() {
   Observe(FramePhase::Start);
   if (m_StartQueue.empty()) return;
   std::erase_if(m_StartQueue, [](const QueuedStart& q) { return !q.component; });
-  const auto bySerial = [](const QueuedStart& a, const QueuedStart& b) { return a.serial < b.serial; };
-  if (!std::is_sorted(m_StartQueue.begin(), m_StartQueue.end(), bySerial))
-    std::sort(m_StartQueue.begin(), m_StartQueue.end(), bySerial);
+  SortStartQueue();
   // Live size: components created (or enabled) by an OnStart ahead of the cursor start in this pass.
   m_InStartPass = true;
   ++m_Walking;
@@ -249,6 +247,43 @@ void World::RunStarts() {
   m_InStartPass = false;
   m_StartQueue.clear();
   m_StartQueue.swap(m_StartLater);
+}
+
+namespace {
+
+// Orders `items` by key when there are many and their keys (unique) lie close together: each is
+// placed at its key in `slots` (kept by the caller, so it grows once) and read back in order, one
+// pass instead of a comparison sort. Returns false, changing nothing, when the keys are too
+// spread out for it. An empty T (value-initialised) marks a free slot; no item is empty.
+template <typename T, typename Key>
+bool PlaceByKey(std::vector<T>& items, std::vector<T>& slots, const Key& key) {
+  if (items.size() < 256) return false;
+  uint64_t lo = UINT64_MAX, hi = 0;
+  for (const T& item : items) {
+    lo = std::min<uint64_t>(lo, key(item));
+    hi = std::max<uint64_t>(hi, key(item));
+  }
+  if (hi - lo >= 4 * static_cast<uint64_t>(items.size())) return false;
+  slots.assign(static_cast<size_t>(hi - lo + 1), T{});
+  for (const T& item : items) slots[static_cast<size_t>(key(item) - lo)] = item;
+  size_t k = 0;
+  for (const T& slot : slots)
+    if (slot != T{}) items[k++] = slot;
+  assert(k == items.size() && "two items with one key");
+  return true;
+}
+
+}  // namespace
+
+// A level's components and objects arrive nearly in serial order but in many short runs (an
+// instance's own components are attached after the template's children are built, and created
+// before them; objects made in a level's first frame join it), so large lists are ordered by
+// placing rather than comparing.
+void World::SortStartQueue() {
+  const auto bySerial = [](const QueuedStart& a, const QueuedStart& b) { return a.serial < b.serial; };
+  if (std::is_sorted(m_StartQueue.begin(), m_StartQueue.end(), bySerial)) return;
+  if (!PlaceByKey(m_StartQueue, m_StartScratch, [](const QueuedStart& q) { return q.serial; }))
+    std::sort(m_StartQueue.begin(), m_StartQueue.end(), bySerial);
 }
 
 void World::RunPhysics() {
@@ -321,7 +356,9 @@ void World::CollectDoomed() {
   }
   m_Marked.clear();
   const auto bySerial = [](const GameObject* a, const GameObject* b) { return a->m_Serial < b->m_Serial; };
-  if (!std::is_sorted(m_Doomed.begin(), m_Doomed.end(), bySerial)) std::sort(m_Doomed.begin(), m_Doomed.end(), bySerial);
+  if (!std::is_sorted(m_Doomed.begin(), m_Doomed.end(), bySerial) &&
+      !PlaceByKey(m_Doomed, m_DoomedScratch, [](const GameObject* o) { return o->m_Serial; }))
+    std::sort(m_Doomed.begin(), m_Doomed.end(), bySerial);
   for (GameObject* o : m_Doomed)
     for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
   if (m_MarkedComponents.empty()) return;

@@ -155,6 +155,7 @@ class World {
   void MarkDestroyed(GameObject& obj);
   void RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&));
   void RunStarts();
+  void SortStartQueue();
   void RunPhysics();
   void CollectDoomed();
   void Unlink(Component& c);
@@ -197,10 +198,12 @@ class World {
   struct QueuedStart {
     uint64_t serial = 0;
     Component* component = nullptr;
+    friend bool operator==(const QueuedStart&, const QueuedStart&) = default;
   };
   // Components waiting for OnStart, by serial; the start pass walks only these.
   std::vector<QueuedStart> m_StartQueue;
   std::vector<QueuedStart> m_StartLater;  // queued during a pass behind its cursor: next frame
+  std::vector<QueuedStart> m_StartScratch;  // SortStartQueue's buffer, kept at its size
   bool m_InStartPass = false;
   size_t m_StartIndex = 0;     // where the start pass is in m_StartQueue
   uint64_t m_StartCursor = 0;  // serial of the component the start pass is at
@@ -211,6 +214,7 @@ class World {
   // The sweep's buffers, kept so that destroying objects in play does not allocate.
   std::vector<GameObject*> m_Doomed;
   std::vector<Component*> m_DoomedComponents;
+  std::vector<GameObject*> m_DoomedScratch;  // CollectDoomed's ordering buffer, kept at its size
   std::vector<GameObject*> m_Touched;  // live objects losing a component in this round
   std::vector<Transform*> m_ChildScratch;  // GameObject's walks over children that hooks may change
   bool m_Sweeping = false;

@@ -1,6 +1,8 @@
 // Pins the order of the frame and of the component lifecycle with a recording component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,47 @@ TEST(FrameOrder, ApplicationPauseReachesRunningComponentsAtOnce) {
   w.ApplicationPause(true);
   w.ApplicationPause(false);
   EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Pause", "fresh.Create", "fresh.Enable", "a.Resume", "fresh.Resume"}));
+}
+
+// Many components at once (a level's worth) keep the creation order of the few: enabled in a
+// scrambled order, they start in creation order, and objects marked in a scrambled order are
+// destroyed in creation order. The cases: a few; many with close serials (every one, every
+// second); many spread out among components and objects left alone.
+TEST(FrameOrder, ManyComponentsStartAndGoInCreationOrder) {
+  struct Case {
+    int made;
+    int every;  // every `every`-th one made is enabled, then destroyed
+  };
+  for (const Case c : {Case{6, 1}, Case{900, 1}, Case{900, 2}, Case{3000, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.made << " made, every " << c.every);
+    testutil::TestWorld w;
+    w.Types().Add<Recorder>("Recorder");
+    std::vector<engine::Ref<Recorder>> all;
+    for (int i = 0; i < c.made; ++i) {
+      all.emplace_back(Make(w, std::to_string(i)));
+      all.back()->SetEnabled(false);
+    }
+    w.Step(1.0f / 60.0f);
+    std::vector<int> chosen;
+    for (int i = 0; i < c.made; i += c.every) chosen.push_back(i);
+    std::vector<int> scrambled = chosen;
+    std::shuffle(scrambled.begin(), scrambled.end(), std::mt19937(static_cast<unsigned>(c.made + c.every)));
+    const auto expect = [&](const char* hook) {
+      std::vector<std::string> want;
+      for (const int i : chosen) want.push_back(std::to_string(i) + "." + hook);
+      std::vector<std::string> got = g_Log;
+      std::erase_if(got, [&](const std::string& s) { return !s.ends_with(std::string(".") + hook); });
+      EXPECT_EQ(got, want);
+    };
+    for (const int i : scrambled) all[static_cast<size_t>(i)]->SetEnabled(true);
+    g_Log.clear();
+    w.Step(1.0f / 60.0f);
+    expect("Start");
+    for (const int i : scrambled) w.Destroy(&all[static_cast<size_t>(i)]->Object());
+    g_Log.clear();
+    w.Step(1.0f / 60.0f);
+    expect("Destroy");
+  }
 }
 
 }  // namespace
