@@ -16,6 +16,12 @@ HandleId HandleTable::Allocate(void* ptr) {
     if (m_Free.capacity() < m_Slots.capacity()) m_Free.reserve(m_Slots.capacity());
   }
   m_Slots[index].ptr = ptr;
+  // Reused slots lie scattered over the table (a level frees thousands in its own order), and a
+  // level's build writes each one long after the table left the cache: fetch the slot the next
+  // Allocate will take while the caller builds the rest of its object.
+#if defined(__GNUC__) || defined(__clang__)
+  if (!m_Free.empty()) __builtin_prefetch(&m_Slots[m_Free.back()], 1);
+#endif
   return {index, m_Slots[index].generation};
 }
 
