@@ -19,6 +19,14 @@ class HandleTable {
  public:
   HandleId Allocate(void* ptr);
   void Release(HandleId id);
+  // Asks for the slot of `id` ahead of a Release or Resolve of it (a walk over many handles).
+  void Prefetch(HandleId id) const {
+#if defined(__GNUC__) || defined(__clang__)
+    if (id.index < m_Slots.size()) __builtin_prefetch(&m_Slots[id.index]);
+#else
+    (void)id;
+#endif
+  }
   [[nodiscard]] void* Resolve(HandleId id) const {
     if (id.generation == 0 || id.index >= m_Slots.size()) return nullptr;
     const Slot& s = m_Slots[id.index];

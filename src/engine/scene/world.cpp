@@ -251,6 +251,21 @@ void World::RunStarts() {
 
 namespace {
 
+// How far ahead a walk over scattered objects asks for the next ones (list entries).
+constexpr size_t kFetchAhead = 8;
+
+// Asks for the item kFetchAhead places after `i` of `list`, so that it is in the cache when the
+// walk reaches it.
+template <typename T>
+void FetchAhead(const std::vector<T*>& list, size_t i) {
+#if defined(__GNUC__) || defined(__clang__)
+  if (i + kFetchAhead < list.size()) __builtin_prefetch(list[i + kFetchAhead]);
+#else
+  (void)list;
+  (void)i;
+#endif
+}
+
 // Orders `items` by key when there are many and their keys (unique) lie close together: each is
 // placed at its key in `slots` (kept by the caller, so it grows once) and read back in order, one
 // pass instead of a comparison sort. Returns false, changing nothing, when the keys are too
@@ -359,8 +374,10 @@ void World::CollectDoomed() {
   if (!std::is_sorted(m_Doomed.begin(), m_Doomed.end(), bySerial) &&
       !PlaceByKey(m_Doomed, m_DoomedScratch, [](const GameObject* o) { return o->m_Serial; }))
     std::sort(m_Doomed.begin(), m_Doomed.end(), bySerial);
-  for (GameObject* o : m_Doomed)
-    for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
+  for (size_t i = 0; i < m_Doomed.size(); ++i) {
+    FetchAhead(m_Doomed, i);
+    for (const auto& c : m_Doomed[i]->m_Components) m_DoomedComponents.push_back(c.get());
+  }
   if (m_MarkedComponents.empty()) return;
   for (Component* c : m_MarkedComponents) {
     GameObject* o = c->m_Object;
@@ -400,34 +417,50 @@ void World::SweepDestroyed() {
   // A sweep started by a hook of the running one is left to it: it loops until nothing is pending.
   if (m_Sweeping) return;
   m_Sweeping = true;
+  // Each pass walks its list by index (hooks never change the lists of the running round) and
+  // fetches ahead: a level's objects are scattered and larger than the cache.
+  std::vector<Component*>& comps = m_DoomedComponents;
+  std::vector<GameObject*>& objs = m_Doomed;
   while (m_AnyDestroyPending) {
     m_AnyDestroyPending = false;
     CollectDoomed();
-    for (Component* c : m_DoomedComponents) {
+    for (size_t i = 0; i < comps.size(); ++i) {
+      FetchAhead(comps, i);
+      Component* c = comps[i];
       c->m_PendingDestroy = true;
       if (c->m_EnabledNotified) {
         c->m_EnabledNotified = false;
         c->OnDisable();
       }
     }
-    for (Component* c : m_DoomedComponents) {
+    for (size_t i = 0; i < comps.size(); ++i) {
+      FetchAhead(comps, i);
+      Component* c = comps[i];
       m_Routines.StopOwner(c->m_Handle);
       m_Invocations.CancelOwner(c->m_Handle);
       m_Tweens->Kill(c);
       if (c->m_Created) c->OnDestroy();
     }
-    for (GameObject* o : m_Doomed) {
+    for (size_t i = 0; i < objs.size(); ++i) {
+      FetchAhead(objs, i);
+      GameObject* o = objs[i];
       m_Tweens->Kill(&o->GetTransform());
       m_Tweens->Kill(o);
       for (auto& s : m_Subsystems) s->OnObjectSwept(*o);
     }
     // Release handles and unlink, then free.
-    for (Component* c : m_DoomedComponents) {
+    for (size_t i = 0; i < comps.size(); ++i) {
+      FetchAhead(comps, i);
+      if (i + kFetchAhead / 2 < comps.size()) MutableHandles().Prefetch(comps[i + kFetchAhead / 2]->m_Handle);
+      Component* c = comps[i];
       MutableHandles().Release(c->m_Handle);
       c->m_Swept = true;
       Unlink(*c);
     }
-    for (GameObject* o : m_Doomed) {
+    for (size_t i = 0; i < objs.size(); ++i) {
+      FetchAhead(objs, i);
+      if (i + kFetchAhead / 2 < objs.size()) MutableHandles().Prefetch(objs[i + kFetchAhead / 2]->m_Handle);
+      GameObject* o = objs[i];
       Transform& t = o->GetTransform();
       if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
       MutableHandles().Release(o->m_Handle);
@@ -436,9 +469,10 @@ void World::SweepDestroyed() {
       std::erase_if(o->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_Swept; });
       o->m_HasDoomedComponent = false;
     }
-    if (!m_DoomedComponents.empty()) ++m_Structure;
-    for (GameObject* o : m_Doomed) {
-      m_Objects[o->m_Index].reset();
+    if (!comps.empty()) ++m_Structure;
+    for (size_t i = 0; i < objs.size(); ++i) {
+      FetchAhead(objs, i);
+      m_Objects[objs[i]->m_Index].reset();
       ++m_NullObjects;
     }
   }
