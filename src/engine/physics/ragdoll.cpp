@@ -33,6 +33,7 @@ void Ragdoll::CaptureAuthoredPose() {
 
 // One walk for bones, colliders and joints, each list in hierarchy order (this object first).
 void Ragdoll::Capture(GameObject& obj, Captured& out) {
+  obj.FetchParts();
   for (const auto& c : obj.Components()) {
     if (auto* b = ComponentCast<Rigidbody>(c.get())) {
       const Transform& t = b->GetTransform();

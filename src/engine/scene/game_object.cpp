@@ -97,6 +97,7 @@ void GameObject::RunCreate(Component& c) {
 
 void GameObject::RunDeferredCreate() {
   if (!ActiveInHierarchy()) return;
+  FetchParts();
   for (size_t i = 0; i < m_Components.size(); ++i)
     if (!m_Components[i]->m_Created) RunCreate(*m_Components[i]);
   std::vector<Transform*>& stack = m_World->m_ChildScratch;  // as in PropagateActivation

@@ -151,6 +151,16 @@ class GameObject {
   // Runs OnCreate/OnEnable for components attached with deferCreate, depth-first.
   void RunDeferredCreate();
 
+  // Asks the cache for this object's components and its children's transforms at once, ahead of
+  // a walk that visits them: a level's objects are built long before their hooks first run, so a
+  // walk over them would otherwise wait for each in turn. Changes nothing.
+  void FetchParts() const {
+#if defined(__GNUC__) || defined(__clang__)
+    for (const auto& c : m_Components) __builtin_prefetch(c.get());
+    for (const Transform* child : m_Transform.Children()) __builtin_prefetch(child);
+#endif
+  }
+
  private:
   friend class World;
   friend class Transform;
