@@ -378,6 +378,19 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::LoadClip(const ResourceSt
 
 std::shared_ptr<const AnimatorController> AnimationLibrary::LoadController(const ResourceStore& store,
                                                                            const std::string& path) {
+  if (store.Root().native() != m_PathsRoot.native()) {
+    m_PathsRoot = store.Root();
+    m_ControllersByPath.clear();
+  } else if (auto it = m_ControllersByPath.find(path); it != m_ControllersByPath.end()) {
+    return it->second;
+  }
+  std::shared_ptr<const AnimatorController> found = LoadControllerFile(store, path);
+  m_ControllersByPath.emplace(path, found);
+  return found;
+}
+
+std::shared_ptr<const AnimatorController> AnimationLibrary::LoadControllerFile(const ResourceStore& store,
+                                                                               const std::string& path) {
   const std::string file = store.Resolve(path).string();
   if (auto it = m_Controllers.find(file); it != m_Controllers.end()) return it->second;
   std::string error;

@@ -4,6 +4,7 @@
 // one, by file, for the rest of the run. A failed load logs one error naming the file, the JSON
 // path and the problem, returns null and is remembered, so a broken asset shared by many
 // characters is reported once.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,7 +38,14 @@ class AnimationLibrary {
   [[nodiscard]] size_t LoadCount() const { return m_Loads; }
 
  private:
+  std::shared_ptr<const AnimatorController> LoadControllerFile(const ResourceStore& store, const std::string& path);
+
   std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> m_Controllers;
+  // The same controllers by the asset path asked for, below m_PathsRoot: every character of a
+  // level asks for its controller when it is created, and finding the file from the path builds
+  // a filesystem path each time. Emptied when a store with another root asks.
+  std::filesystem::path m_PathsRoot;
+  std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> m_ControllersByPath;
   std::unordered_map<std::string, std::shared_ptr<const AnimationClip>> m_Clips;
   std::unordered_set<std::string> m_Reported;
   size_t m_Loads = 0;

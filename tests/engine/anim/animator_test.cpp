@@ -483,6 +483,31 @@ TEST_F(AnimatorTest, ControllersAndClipsLoadOncePerFileAndFailuresAreLoggedOnce)
   EXPECT_NE(cap.Errors().back().find("absent.json: file not found"), std::string::npos);
 }
 
+// A path asked for again is the controller found the first time, until the store's root
+// changes: then the same path is the new root's file.
+TEST(AnimationLibrary, AControllerPathIsFoundBelowTheRootOfTheStoreAskingForIt) {
+  TempAssets first, second;
+  first.Write("c/a.json", R"({"length": 1})");
+  second.Write("c/a.json", R"({"length": 2})");
+  first.Write("rig.json", R"({"states": [{"name": "InFirst", "clip": "c/a.json"}]})");
+  second.Write("rig.json", R"({"states": [{"name": "InSecond", "clip": "c/a.json"}]})");
+  engine::TypeRegistry types;
+  engine::ResourceStore store(types);
+  AnimationLibrary library;
+  const auto firstState = [&] {
+    const auto c = library.LoadController(store, "rig.json");
+    return c && !c->states.empty() ? c->states[0].name : std::string("none");
+  };
+  store.SetRoot(first.root);
+  EXPECT_EQ(firstState(), "InFirst");
+  EXPECT_EQ(library.LoadController(store, "rig.json"), library.LoadController(store, "rig.json"));
+  store.SetRoot(second.root);
+  EXPECT_EQ(firstState(), "InSecond");
+  store.SetRoot(first.root);
+  EXPECT_EQ(firstState(), "InFirst");
+  EXPECT_EQ(library.LoadCount(), 4u) << "each root's controller and clip, once";
+}
+
 struct LoadErrorCase {
   const char* text;
   const char* error;  // expected after "<file>: "
