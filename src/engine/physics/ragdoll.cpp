@@ -23,7 +23,7 @@ void Ragdoll::CaptureAuthoredPose() {
   scratch.bones.clear();
   scratch.colliders.clear();
   scratch.joints.clear();
-  Capture(Object(), scratch);
+  Capture(Object(), Handles(), scratch);
   m_Bones.assign(scratch.bones.begin(), scratch.bones.end());
   m_Colliders.assign(scratch.colliders.begin(), scratch.colliders.end());
   m_Joints.assign(scratch.joints.begin(), scratch.joints.end());
@@ -32,19 +32,21 @@ void Ragdoll::CaptureAuthoredPose() {
 }
 
 // One walk for bones, colliders and joints, each list in hierarchy order (this object first).
-void Ragdoll::Capture(GameObject& obj, Captured& out) {
+// The Refs are made from `handles` (the World's, which every part shares) rather than through
+// each part's object, which would read one more cold line per part.
+void Ragdoll::Capture(GameObject& obj, const HandleTable& handles, Captured& out) {
   obj.FetchParts();
   for (const auto& c : obj.Components()) {
     if (auto* b = ComponentCast<Rigidbody>(c.get())) {
-      const Transform& t = b->GetTransform();
-      out.bones.push_back({Ref<Rigidbody>(b), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+      const Transform& t = obj.GetTransform();
+      out.bones.push_back({Ref<Rigidbody>::FromId(handles, b->Handle()), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
     } else if (auto* col = ComponentCast<Collider>(c.get())) {
-      out.colliders.push_back({Ref<Collider>(col), col->Enabled()});
+      out.colliders.push_back({Ref<Collider>::FromId(handles, col->Handle()), col->Enabled()});
     } else if (auto* j = ComponentCast<CharacterJoint>(c.get())) {
-      out.joints.emplace_back(j);
+      out.joints.push_back(Ref<CharacterJoint>::FromId(handles, j->Handle()));
     }
   }
-  for (Transform* child : obj.GetTransform().Children()) Capture(child->Object(), out);
+  for (Transform* child : obj.GetTransform().Children()) Capture(child->Object(), handles, out);
 }
 
 void Ragdoll::UpdateDormancy() {

@@ -58,7 +58,7 @@ class Ragdoll : public Component {
   };
   // Kinematic bones and the joints between them leave the simulation while idle.
   void UpdateDormancy();
-  static void Capture(GameObject& obj, Captured& out);
+  static void Capture(GameObject& obj, const HandleTable& handles, Captured& out);
 
   std::vector<Bone> m_Bones;
   std::vector<ColliderState> m_Colliders;
