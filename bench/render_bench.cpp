@@ -7,7 +7,8 @@
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1200x2000x24" bench/render_bench
 //
 // PP_RENDER_SIZE=WxH draws at another size; PP_RENDER_FRAMES=N plays N frames (default 2400);
-// PP_RENDER_LOG=FILE writes one line per frame (its costs in ms and the scene's counts), to see
+// PP_RENDER_LOG=FILE writes one line per frame (its costs in ms, the scene's counts, the glyphs
+// baked so far and how many times the atlas started over), to see
 // what is on screen in the slow ones.
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,7 @@ void BM_WindowedPlay(benchmark::State& state) {
       state.SkipWithError((std::string("PP_RENDER_LOG: cannot write ") + path).c_str());
       return;
     }
-    std::fprintf(log, "frame total_ms step_ms draw_ms objects draw_calls triangles shadows particles\n");
+    std::fprintf(log, "frame total_ms step_ms draw_ms objects draw_calls triangles shadows particles glyphs atlas_generation\n");
   }
   double stepSeconds = 0.0, drawSeconds = 0.0;
   for (auto _ : state) {
@@ -113,9 +114,9 @@ void BM_WindowedPlay(benchmark::State& state) {
         if (n >= 60) costs.push_back(cost);  // after the first second (shaders, caches)
         if (log) {
           const engine::SceneStats& s = renderer.Scene().Stats();
-          std::fprintf(log, "%d %.3f %.3f %.3f %d %d %d %d %d\n", n, cost * 1e3, std::chrono::duration<double>(stepped - start).count() * 1e3,
+          std::fprintf(log, "%d %.3f %.3f %.3f %d %d %d %d %d %zu %u\n", n, cost * 1e3, std::chrono::duration<double>(stepped - start).count() * 1e3,
                        std::chrono::duration<double>(end - stepped).count() * 1e3, s.objects, s.drawCalls, s.triangles, s.shadows,
-                       s.particles);
+                       s.particles, renderer.Fonts().BakedGlyphCount(), renderer.Fonts().Generation());
         }
         total += cost;
       }

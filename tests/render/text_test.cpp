@@ -56,6 +56,63 @@ TEST(FontLibrary, GlyphsAreBakedAtTheExactPixelSizeAndCached) {
   EXPECT_EQ(FontLibrary::PixelSizeFor(std::numeric_limits<float>::quiet_NaN()), 1);
 }
 
+// Coverage of the atlas texel (u, v) of a page, 0..1.
+float Texel(FontLibrary& fonts, int page, int x, int y) {
+  if (x < 0 || y < 0 || x >= FontLibrary::kPageSize || y >= FontLibrary::kPageSize) return 0.0f;
+  return static_cast<float>(fonts.Page(page).pixels[static_cast<size_t>(y) * FontLibrary::kPageSize + static_cast<size_t>(x)]) / 255.0f;
+}
+
+TEST(FontLibrary, AnOutlineGlyphHoldsWhatItsEightMovedCopiesBlendTo) {
+  FontLibrary& fonts = Fonts();
+  struct Case {
+    bool bold;
+    int px;
+    uint32_t cp;
+    int radius;
+  };
+  // Thin and round strokes, a radius wider than a stroke, a glyph with holes.
+  for (const Case c : {Case{false, 14, 'i', 1}, Case{true, 40, 'O', 3}, Case{true, 90, '8', 7}, Case{false, 24, '$', 12}}) {
+    const engine::GlyphInfo g = fonts.Glyph(c.bold, c.px, c.cp);
+    const engine::GlyphInfo o = fonts.OutlineGlyph(c.bold, c.px, c.cp, c.radius);
+    const std::string what = std::string(1, static_cast<char>(c.cp)) + " at " + std::to_string(c.px) + " px, radius " + std::to_string(c.radius);
+    ASSERT_TRUE(o.present) << what;
+    EXPECT_EQ(o.left, g.left - c.radius) << what;
+    EXPECT_EQ(o.right, g.right + c.radius) << what;
+    EXPECT_EQ(o.bottom, g.bottom - c.radius) << what;
+    EXPECT_EQ(o.top, g.top + c.radius) << what;
+    EXPECT_EQ(o.advance, g.advance) << what;
+    const auto at = [](float u) { return static_cast<int>(std::lround(u * FontLibrary::kPageSize)); };
+    const int gx = at(g.u0), gy = at(g.v0), ox = at(o.u0), oy = at(o.v0);
+    ASSERT_EQ(at(o.u1) - ox, o.right - o.left) << what << ": one texel per pixel";
+    ASSERT_EQ(at(o.v1) - oy, o.top - o.bottom) << what;
+    // Every texel of the outline, and its one-texel border (it must stay empty for filtering),
+    // against the eight copies of the glyph's own texels moved `radius` around it.
+    float worst = 0.0f, inked = 0.0f;
+    for (int y = -1; y <= o.top - o.bottom; ++y)
+      for (int x = -1; x <= o.right - o.left; ++x) {
+        float clear = 1.0f;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const int sx = x - c.radius - dx * c.radius, sy = y - c.radius - dy * c.radius;
+            if (sx < 0 || sy < 0 || sx >= g.right - g.left || sy >= g.top - g.bottom) continue;
+            clear *= 1.0f - Texel(fonts, g.page, gx + sx, gy + sy);
+          }
+        worst = std::max(worst, std::abs(Texel(fonts, o.page, ox + x, oy + y) - (1.0f - clear)));
+        inked += 1.0f - clear;
+      }
+    EXPECT_LE(worst, 1.0f / 255.0f) << what;
+    EXPECT_GT(inked, 1.0f) << what << ": the glyph has ink";
+  }
+  // Each radius is its own bake, and asking again bakes nothing.
+  const size_t baked = fonts.BakedGlyphCount();
+  EXPECT_EQ(fonts.OutlineGlyph(true, 40, 'O', 3).page, fonts.OutlineGlyph(true, 40, 'O', 3).page);
+  EXPECT_EQ(fonts.BakedGlyphCount(), baked);
+  EXPECT_EQ(fonts.OutlineGlyph(true, 40, 'O', 4).right, fonts.Glyph(true, 40, 'O').right + 4);
+  EXPECT_EQ(fonts.OutlineGlyph(true, 40, 'O', 0).right, fonts.Glyph(true, 40, 'O').right + 1) << "at least one pixel";
+  EXPECT_EQ(fonts.OutlineGlyph(false, 24, ' ', 3).right, fonts.OutlineGlyph(false, 24, ' ', 3).left) << "a space has no outline";
+}
+
 TEST(FontLibrary, FullPagesStartOverOnTheNextFrame) {
   FontLibrary fonts;
   ASSERT_TRUE(fonts.LoadDirectory(testutil::FontsDir()));

@@ -22,8 +22,30 @@ namespace {
 
 constexpr int kPadding = 1;  // empty pixels around each glyph so filtering never bleeds
 
-uint64_t GlyphKey(bool bold, int pixelSize, uint32_t codepoint) {
-  return (static_cast<uint64_t>(bold) << 40) | (static_cast<uint64_t>(pixelSize) << 24) | codepoint;
+// Codepoints take 21 bits, sizes 9, outline radii 8 (0: the glyph itself).
+uint64_t GlyphKey(bool bold, int pixelSize, uint32_t codepoint, int outline = 0) {
+  return (static_cast<uint64_t>(outline) << 41) | (static_cast<uint64_t>(bold) << 40) | (static_cast<uint64_t>(pixelSize) << 24) |
+         codepoint;
+}
+
+// Writes into `out` (w + 2r by h + 2r, row stride `stride`) the coverage that the eight copies
+// of the w by h bitmap `glyph`, moved r pixels along the axes and diagonals, leave when blended
+// one over the other: 1 - the product of (1 - each copy's coverage).
+void Dilate(const std::vector<uint8_t>& glyph, int w, int h, int r, uint8_t* out, int stride) {
+  const int ow = w + 2 * r, oh = h + 2 * r;
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      float clear = 1.0f;  // what the copies leave of what lies under them
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (dx == 0 && dy == 0) continue;
+          const int sx = x - r - dx * r, sy = y - r - dy * r;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+          clear *= 1.0f - static_cast<float>(glyph[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)]) / 255.0f;
+        }
+      out[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>(std::lround((1.0f - clear) * 255.0f));
+    }
 }
 
 }  // namespace
@@ -83,7 +105,18 @@ const GlyphInfo& FontLibrary::Glyph(bool bold, int pixelSize, uint32_t codepoint
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   const uint64_t key = GlyphKey(face->bold, pixelSize, codepoint);
   if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
-  GlyphInfo g = Bake(*face, pixelSize, codepoint);
+  GlyphInfo g = Bake(*face, pixelSize, codepoint, 0);
+  return m_Glyphs.emplace(key, g).first->second;
+}
+
+const GlyphInfo& FontLibrary::OutlineGlyph(bool bold, int pixelSize, uint32_t codepoint, int radius) {
+  Face* face = FaceFor(bold);
+  if (!face) return m_Empty;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  radius = std::clamp(radius, 1, kMaxOutline);
+  const uint64_t key = GlyphKey(face->bold, pixelSize, codepoint, radius);
+  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
+  GlyphInfo g = Bake(*face, pixelSize, codepoint, radius);
   return m_Glyphs.emplace(key, g).first->second;
 }
 
@@ -94,7 +127,7 @@ float FontLibrary::Kerning(bool bold, int pixelSize, uint32_t left, uint32_t rig
   return static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left), static_cast<int>(right))) * scale;
 }
 
-GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint) {
+GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint, int outline) {
   GlyphInfo g;
   int index = stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint));
   g.present = index != 0;
@@ -105,15 +138,24 @@ GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint) {
   g.advance = static_cast<float>(advance) * scale;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   stbtt_GetGlyphBitmapBox(&face.info, index, scale, scale, &x0, &y0, &x1, &y1);
-  const int w = x1 - x0;
-  const int h = y1 - y0;
-  if (w <= 0 || h <= 0) return g;  // a space: advance only
+  const int gw = x1 - x0;
+  const int gh = y1 - y0;
+  if (gw <= 0 || gh <= 0) return g;  // a space: advance only
+  const int w = gw + 2 * outline;
+  const int h = gh + 2 * outline;
   int page = 0, x = 0, y = 0;
   if (!Allocate(w + 2 * kPadding, h + 2 * kPadding, page, x, y)) return g;
   AtlasPage& p = m_Pages[static_cast<size_t>(page)];
   const int px = x + kPadding;
   const int py = y + kPadding;
-  stbtt_MakeGlyphBitmap(&face.info, &p.pixels[static_cast<size_t>(py) * kPageSize + px], w, h, kPageSize, scale, scale, index);
+  uint8_t* dst = &p.pixels[static_cast<size_t>(py) * kPageSize + static_cast<size_t>(px)];
+  if (outline == 0) {
+    stbtt_MakeGlyphBitmap(&face.info, dst, gw, gh, kPageSize, scale, scale, index);
+  } else {
+    std::vector<uint8_t> glyph(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
+    stbtt_MakeGlyphBitmap(&face.info, glyph.data(), gw, gh, gw, scale, scale, index);
+    Dilate(glyph, gw, gh, outline, dst, kPageSize);
+  }
   p.dirtyBegin = p.dirtyEnd > p.dirtyBegin ? std::min(p.dirtyBegin, py) : py;
   p.dirtyEnd = std::max(p.dirtyEnd, py + h);
   const float inv = 1.0f / static_cast<float>(kPageSize);
@@ -122,10 +164,10 @@ GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint) {
   g.v0 = static_cast<float>(py) * inv;
   g.u1 = static_cast<float>(px + w) * inv;
   g.v1 = static_cast<float>(py + h) * inv;
-  g.left = x0;
-  g.right = x1;
-  g.top = -y0;
-  g.bottom = -y1;
+  g.left = x0 - outline;
+  g.right = x1 + outline;
+  g.top = -y0 + outline;
+  g.bottom = -y1 - outline;
   return g;
 }
 

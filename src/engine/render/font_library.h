@@ -43,6 +43,7 @@ class FontLibrary {
   static constexpr int kPageSize = 1024;
   static constexpr int kMaxPixelSize = 256;
   static constexpr int kSoftPageLimit = 4;  // more than this: start over at the next frame
+  static constexpr int kMaxOutline = 128;   // pixels
 
   FontLibrary();
   ~FontLibrary();
@@ -59,6 +60,12 @@ class FontLibrary {
   [[nodiscard]] FontMetrics Metrics(bool bold, int pixelSize);
   // Bakes the glyph on first use. Codepoints the face lacks give the '?' glyph (present false).
   const GlyphInfo& Glyph(bool bold, int pixelSize, uint32_t codepoint);
+  // The glyph's hard outline `radius` pixels thick (clamped to 1..kMaxOutline), baked on first
+  // use: the coverage of its eight copies moved `radius` pixels along the axes and diagonals,
+  // as blending those copies one over the other in one colour would leave it
+  // (1 - the product of the copies' 1 - coverage). Its box is the glyph's grown by `radius` on
+  // every side; the advance is the glyph's. One draw of it stands for the eight.
+  const GlyphInfo& OutlineGlyph(bool bold, int pixelSize, uint32_t codepoint, int radius);
   [[nodiscard]] float Kerning(bool bold, int pixelSize, uint32_t left, uint32_t right);
 
   // Call once per frame before any text is laid out.
@@ -75,7 +82,7 @@ class FontLibrary {
     int page, y, height, x;
   };
   [[nodiscard]] Face* FaceFor(bool bold) const;
-  GlyphInfo Bake(Face& face, int pixelSize, uint32_t codepoint);
+  GlyphInfo Bake(Face& face, int pixelSize, uint32_t codepoint, int outline);
   bool Allocate(int w, int h, int& page, int& x, int& y);
   void Reset();
 

@@ -144,6 +144,9 @@ class Layouter {
         q.color = m_Runs[c.run].color;
         q.shear = m_Runs[c.run].italic ? kItalicShear : 0.0f;
         q.baseline = baseline;
+        q.codepoint = c.cp;
+        q.pixelSize = s.pixelSize;
+        q.bold = s.bold;
         out.quads.push_back(q);
       }
       pen += g.advance;

@@ -23,6 +23,10 @@ struct GlyphQuad {
   glm::vec4 color{1.0f};
   float shear = 0.0f;     // italic: x offset per pixel above `baseline`
   float baseline = 0.0f;
+  // What was baked for it: the same glyph in other forms (its outline) is looked up by these.
+  uint32_t codepoint = 0;
+  int pixelSize = 0;
+  bool bold = false;
 };
 
 struct TextLayout {

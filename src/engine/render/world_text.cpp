@@ -31,31 +31,55 @@ glm::vec2 ToScreen(const glm::mat4& viewProj, const glm::vec3& p, int width, int
 }
 
 // One copy of the glyphs: drawn `offset` pixels away, in `color` (times each glyph's alpha) or,
-// without a colour, in the glyphs' own colours.
+// without a colour, in the glyphs' own colours. An outline copy draws each glyph's baked
+// outline `outline` baked pixels thick (which stands for eight copies of the glyph moved that
+// far around it).
 struct Pass {
   glm::vec2 offset{0.0f};
   bool tinted = false;
   glm::vec4 color{1.0f};
+  int outline = 0;
 };
 
-// Shadow first, then the outline (eight copies around the glyphs), then the glyphs.
-int Passes(const TextMesh& t, float pixels, Pass (&out)[10]) {
+// Shadow first, then the outline, then the glyphs. `k` is screen pixels per baked pixel.
+int Passes(const TextMesh& t, float pixels, float k, Pass (&out)[3]) {
   int n = 0;
   const float outline = t.OutlineColor.a > 0.0f ? std::max(1.0f, std::round(pixels * t.OutlineWidth)) : 0.0f;
   if (t.ShadowColor.a > 0.0f) {
     const float drop = std::max(1.0f, std::round(pixels * 0.06f)) + outline;
-    out[n++] = {glm::vec2(1.0f, -1.0f) * drop, true, t.ShadowColor};
+    out[n++] = {glm::vec2(1.0f, -1.0f) * drop, true, t.ShadowColor, 0};
   }
-  if (outline > 0.0f)
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (dx != 0 || dy != 0) out[n++] = {glm::vec2(static_cast<float>(dx), static_cast<float>(dy)) * outline, true, t.OutlineColor};
+  if (outline > 0.0f) out[n++] = {glm::vec2(0.0f), true, t.OutlineColor, std::max(1, static_cast<int>(std::lround(outline / k)))};
   out[n++] = {};
   return n;
 }
 
+// Where a faded text's outline runs along a glyph's edge, three of the eight copies it stands
+// for lay over one another there, each at the faded alpha: its outline keeps that opacity.
+constexpr int kOutlineCopiesAlongAnEdge = 3;
+
 glm::vec4 PassColor(const Pass& pass, const glm::vec4& glyph) {
-  return pass.tinted ? glm::vec4(glm::vec3(pass.color), pass.color.a * glyph.a) : glyph;
+  if (!pass.tinted) return glyph;
+  float alpha = pass.color.a * glyph.a;
+  if (pass.outline > 0 && alpha < 1.0f) alpha = 1.0f - std::pow(1.0f - std::max(alpha, 0.0f), static_cast<float>(kOutlineCopiesAlongAnEdge));
+  return {glm::vec3(pass.color), alpha};
+}
+
+// The quad of `q`'s outline `radius` baked pixels thick: the glyph's box grown by the radius.
+GlyphQuad OutlineQuad(FontLibrary& fonts, const GlyphQuad& q, int radius) {
+  const GlyphInfo& o = fonts.OutlineGlyph(q.bold, q.pixelSize, q.codepoint, radius);
+  GlyphQuad out = q;
+  if (!(o.right > o.left && o.top > o.bottom)) {
+    out.max = out.min;  // no room in the atlas: no outline
+    return out;
+  }
+  const float r = static_cast<float>(radius);
+  out.min -= r;
+  out.max += r;
+  out.uvMin = {o.u0, o.v0};
+  out.uvMax = {o.u1, o.v1};
+  out.page = o.page;
+  return out;
 }
 
 void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int width, int height) {
@@ -66,22 +90,27 @@ void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int w
   // Laid out around the origin in baked pixels, then placed.
   const TextLayout layout = LayoutText(canvas.Fonts(), runs, {{0.0f, 0.0f, 0.0f, 0.0f}, t.Alignment, false});
   const float k = p.pixels / static_cast<float>(baked);  // > 1 only past the largest baked size
-  Pass passes[10];
-  const int passCount = Passes(t, p.pixels, passes);
+  Pass passes[3];
+  const int passCount = Passes(t, p.pixels, k, passes);
+  TextLayout outline;
+  for (int i = 0; i < passCount; ++i)
+    if (passes[i].outline > 0)
+      for (const GlyphQuad& q : layout.quads) outline.quads.push_back(OutlineQuad(canvas.Fonts(), q, passes[i].outline));
+  const auto quadsOf = [&](const Pass& pass) -> const std::vector<GlyphQuad>& { return pass.outline > 0 ? outline.quads : layout.quads; };
 
   if (t.Billboard) {
     bool ok = true;
     const glm::vec2 anchor = glm::round(ToScreen(viewProj, p.position, width, height, ok));
     if (!ok) return;
-    TextLayout scaled = layout;
-    for (GlyphQuad& q : scaled.quads) {
-      q.min *= k;
-      q.max *= k;
-      q.baseline *= k;
-    }
-    TextLayout copy = scaled;
+    TextLayout copy;
     for (int i = 0; i < passCount; ++i) {
-      for (size_t g = 0; g < copy.quads.size(); ++g) copy.quads[g].color = PassColor(passes[i], scaled.quads[g].color);
+      copy.quads = quadsOf(passes[i]);
+      for (GlyphQuad& q : copy.quads) {
+        q.min *= k;
+        q.max *= k;
+        q.baseline *= k;
+        q.color = PassColor(passes[i], q.color);
+      }
       canvas.DrawTextLayout(copy, anchor + passes[i].offset);
     }
     return;
@@ -93,7 +122,8 @@ void DrawOne(const Placed& p, const glm::mat4& viewProj, Canvas2D& canvas, int w
   const glm::vec3 right = tr.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f) * worldPerPixel;
   const glm::vec3 up = tr.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f) * worldPerPixel;
   for (int i = 0; i < passCount; ++i)
-    for (const GlyphQuad& q : layout.quads) {
+    for (const GlyphQuad& q : quadsOf(passes[i])) {
+      if (!(q.max.x > q.min.x)) continue;
       const glm::vec2 local[4] = {{q.min.x, q.min.y}, {q.max.x, q.min.y}, {q.max.x, q.max.y}, {q.min.x, q.max.y}};
       glm::vec2 corners[4];
       bool ok = true;
