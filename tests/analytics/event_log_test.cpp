@@ -1,8 +1,15 @@
 #include "engine/services/event_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +62,92 @@ TEST(EventLogTest, FlushedEventsSurviveACrash) {
   const auto contents = EventLog::Read(file);
   EXPECT_EQ(Numbers(contents), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_FALSE(contents.tornLastLine);
+}
+
+// A sync the test holds shut until Open(). It records the file's size when each sync began, so
+// the test can tell which writes a finished sync covers.
+struct HeldSync {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  bool gaveUp = false;  // nobody opened it: the caller waited for the disk where it must not
+  int entered = 0, finished = 0;
+  off_t coveredBytes = -1;  // the file's size when the last finished sync began
+  std::thread::id thread;
+
+  int Sync(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::unique_lock lock(mutex);
+    ++entered;
+    thread = std::this_thread::get_id();
+    changed.notify_all();
+    // Bounded only so that a log that waits for its sync fails the test instead of hanging it.
+    if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return open; })) gaveUp = true;
+    coveredBytes = st.st_size;
+    ++finished;
+    return 0;
+  }
+  void Open() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  void WaitEntered(int n) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return entered >= n; });
+  }
+};
+
+// The batch that fills in play is written at once (a kill keeps it) but its sync runs elsewhere,
+// so the game thread never waits for the disk; an explicit Flush waits until all is synced.
+TEST(EventLogTest, AFullBatchDoesNotWaitForTheDiskButFlushDoes) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "events.jsonl";
+  HeldSync held;
+  EventLog log(file);
+  log.SyncWith([&held](int fd) { return held.Sync(fd); });
+  for (int i = 1; i <= static_cast<int>(EventLog::kBatchSize); ++i) log.Append(Event(i));
+  held.WaitEntered(1);
+  {
+    std::lock_guard lock(held.mutex);
+    EXPECT_EQ(held.finished, 0) << "Append returned while the sync was held";
+    EXPECT_NE(held.thread, std::this_thread::get_id());
+  }
+  EXPECT_EQ(Numbers(EventLog::Read(file)), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "written before the sync";
+
+  log.Append(Event(9));
+  std::thread opener([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // lets a Flush that does not wait return first
+    held.Open();
+  });
+  EXPECT_TRUE(log.Flush());
+  {
+    std::lock_guard lock(held.mutex);
+    EXPECT_TRUE(held.open) << "Flush returned before the sync was let through";
+    EXPECT_EQ(held.coveredBytes, static_cast<off_t>(std::filesystem::file_size(file)))
+        << "Flush returned after a sync that covers every event written";
+    EXPECT_FALSE(held.gaveUp);
+  }
+  opener.join();
+}
+
+// A sync that fails leaves the events written; the next flush says so, naming the file.
+TEST(EventLogTest, AFailedSyncIsReportedWithTheFile) {
+  testutil::TempDir dir;
+  const auto file = dir.Path() / "events.jsonl";
+  engine::LogCapture cap;
+  EventLog log(file);
+  log.SyncWith([](int) {
+    errno = EIO;
+    return -1;
+  });
+  log.Append(Event(1));
+  EXPECT_TRUE(log.Flush()) << "the event is written";
+  ASSERT_EQ(cap.Errors().size(), 1u);
+  EXPECT_NE(cap.Errors()[0].find(file.string() + ": the event log may not be on the disk yet"), std::string::npos)
+      << cap.Errors()[0];
+  EXPECT_EQ(Numbers(EventLog::Read(file)), (std::vector<int>{1}));
 }
 
 TEST(EventLogTest, ATornLastLineIsSkippedOnReadAndCutBeforeTheNextAppend) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -16,6 +17,13 @@
 
 namespace engine {
 namespace {
+
+// The browser build has no threads: its batches are synced where they are written.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kSyncThread = true;
+#else
+constexpr bool kSyncThread = true;
+#endif
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -100,12 +108,21 @@ std::optional<uint64_t> DroppedCount(std::string_view line) {
 
 }  // namespace
 
-EventLog::EventLog(std::filesystem::path file, Limits limits) : m_File(std::move(file)), m_Limits(limits) {
+EventLog::EventLog(std::filesystem::path file, Limits limits)
+    : m_File(std::move(file)), m_Limits(limits), m_Sync([](int fd) { return ::fdatasync(fd); }) {
   m_Pending.reserve(kPendingRoom);
 }
 
 EventLog::~EventLog() {
   Flush();
+  if (m_Syncer.joinable()) {
+    {
+      std::lock_guard lock(m_SyncMutex);
+      m_SyncStop = true;
+    }
+    m_SyncWake.notify_one();
+    m_Syncer.join();
+  }
   if (m_Fd >= 0) ::close(m_Fd);
 }
 
@@ -127,7 +144,10 @@ void EventLog::Append(std::string_view jsonObject) {
       Log::Errorf("{}: the event log cannot be written; the oldest unsaved events are being dropped", m_File.string());
     m_DropReported = true;
   }
-  if (m_PendingCount >= kBatchSize) Flush();
+  if (m_PendingCount >= kBatchSize) {
+    (void)WritePending();  // a failure is reported; the events stay pending
+    ReportSyncFailure();
+  }
 }
 
 bool EventLog::OpenForAppend() {
@@ -165,7 +185,69 @@ bool EventLog::OpenForAppend() {
   m_Fd = fd;
   m_FileEvents = lines;
   m_FileBytes = static_cast<size_t>(whole);
+  StartSyncer();
   return true;
+}
+
+void EventLog::CloseFile() {
+  WaitSynced();  // the sync thread may be inside a sync of this descriptor
+  ::close(m_Fd);
+  m_Fd = -1;
+}
+
+void EventLog::StartSyncer() {
+  if (!kSyncThread || m_Syncer.joinable()) return;
+  try {
+    m_Syncer = std::thread([this] { SyncLoop(); });  // waits for a request
+  } catch (const std::system_error&) {
+    // No thread to be had (the process is at its limit): batches are synced where written.
+  }
+}
+
+void EventLog::RequestSync() {
+  if (!m_Syncer.joinable()) {
+    if (m_Sync(m_Fd) != 0 && m_SyncErrno == 0) m_SyncErrno = errno != 0 ? errno : EIO;
+    return;
+  }
+  {
+    std::lock_guard lock(m_SyncMutex);
+    ++m_SyncRequested;
+    m_SyncFd = m_Fd;
+  }
+  m_SyncWake.notify_one();
+}
+
+void EventLog::WaitSynced() {
+  if (!m_Syncer.joinable()) return;
+  std::unique_lock lock(m_SyncMutex);
+  m_SyncDone.wait(lock, [&] { return m_SyncedUpTo == m_SyncRequested; });
+}
+
+void EventLog::ReportSyncFailure() {
+  int error = 0;
+  {
+    std::lock_guard lock(m_SyncMutex);
+    std::swap(error, m_SyncErrno);
+  }
+  if (error != 0) Log::Errorf("{}: the event log may not be on the disk yet: {}", m_File.string(), std::strerror(error));
+}
+
+// One sync covers every batch written before it starts, so requests that queue up while a sync
+// runs are served by the next one. It stops only once everything requested is synced.
+void EventLog::SyncLoop() {
+  std::unique_lock lock(m_SyncMutex);
+  for (;;) {
+    m_SyncWake.wait(lock, [&] { return m_SyncStop || m_SyncedUpTo != m_SyncRequested; });
+    if (m_SyncedUpTo == m_SyncRequested) return;  // stopped, nothing left
+    const uint64_t upTo = m_SyncRequested;
+    const int fd = m_SyncFd;
+    lock.unlock();
+    const int error = m_Sync(fd) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    lock.lock();
+    m_SyncedUpTo = upTo;
+    if (error != 0 && m_SyncErrno == 0) m_SyncErrno = error;
+    m_SyncDone.notify_all();
+  }
 }
 
 void EventLog::KeepWithinLimits() {
@@ -208,8 +290,7 @@ bool EventLog::Compact(std::string& problem) {
     }
   }
   if (!WriteFileAtomic(m_File, bytes, problem)) return false;
-  ::close(m_Fd);
-  m_Fd = -1;
+  CloseFile();
   Log::Infof("{}: the event log passed its limit of {} events or {} bytes; its oldest {} events were dropped ({} in all)",
              m_File.string(), m_Limits.maxEvents, m_Limits.maxBytes, droppedNow, dropped + droppedNow);
   return OpenForAppend();
@@ -228,20 +309,23 @@ bool EventLog::WriteBatch(const std::string& bytes) {
     if (n <= 0) {
       Log::Errorf("{}: cannot write the event log: {}", m_File.string(), n < 0 ? ErrnoText() : "nothing was written");
       // Keep only whole lines: the batch is written again, complete, by a later flush.
-      if (::ftruncate(m_Fd, st.st_size) != 0) {
-        ::close(m_Fd);
-        m_Fd = -1;  // reopening cuts the partial line
-      }
+      if (::ftruncate(m_Fd, st.st_size) != 0) CloseFile();  // reopening cuts the partial line
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (::fdatasync(m_Fd) != 0)
-    Log::Errorf("{}: the event log may not be on the disk yet: {}", m_File.string(), ErrnoText());
+  RequestSync();
   return true;
 }
 
 bool EventLog::Flush() {
+  const bool written = WritePending();
+  WaitSynced();
+  ReportSyncFailure();
+  return written;
+}
+
+bool EventLog::WritePending() {
   if (m_PendingCount == 0) return true;
   if (!OpenForAppend()) return false;
   if (!WriteBatch(m_Pending)) return false;
