@@ -20,7 +20,7 @@ namespace {
 
 // The browser build has no threads: its batches are synced where they are written.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kSyncThread = true;
+constexpr bool kSyncThread = false;
 #else
 constexpr bool kSyncThread = true;
 #endif
