@@ -14,6 +14,7 @@ struct FieldSet {
   const FieldInfo* field;
   json value;
   std::string where;  // JSON path, for errors found while binding
+  FieldInfo::Apply apply;  // the value decoded when the template was parsed; empty: set from `value`
 };
 
 struct ComponentNode {
@@ -169,7 +170,10 @@ class Parser {
       const FieldInfo* f = type.FindField(name);
       if (!f) return Fail(where, "unknown field of " + type.name);
       if (auto err = f->set(*scratch, value, refs); !err.empty()) return Fail(where, err);
-      out.push_back({f, value, where});
+      FieldInfo::Apply apply;
+      if (f->decode)
+        if (auto err = f->decode(value, apply); !err.empty()) return Fail(where, err);
+      out.push_back({f, value, where, std::move(apply)});
     }
     return !whole || Checks(type, *scratch, at);
   }
@@ -257,6 +261,10 @@ class Binder final : public RefContext {
 
 bool ApplyFields(Component& c, const std::vector<FieldSet>& fields, Binder& binder, const std::string& file) {
   for (const FieldSet& f : fields) {
+    if (f.apply) {
+      f.apply(c, binder);
+      continue;
+    }
     if (auto err = f.field->set(c, f.value, binder); !err.empty()) {
       Log::Errorf("{}: {}: {}", file, f.where, err);
       return false;

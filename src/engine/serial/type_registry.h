@@ -44,10 +44,18 @@ class RefContext {
 };
 
 struct FieldInfo {
+  // Sets the field to a value decoded before; references are deferred to the context as `set`
+  // defers them.
+  using Apply = std::function<void(Component&, RefContext&)>;
   std::string name;
   FieldMeta meta;
   // Applies a JSON value to the field; returns an error text ("" on success).
   std::function<std::string(Component&, const nlohmann::json&, RefContext&)> set;
+  // Decodes a JSON value once into `out`, which then sets the field as `set` would with that
+  // value, on any number of components (a template decodes its values when it is parsed, not
+  // for each object it builds). Returns an error text ("" on success). Empty for a field with a
+  // reader of its own: such a field is set from JSON each time.
+  std::function<std::string(const nlohmann::json&, Apply& out)> decode;
 };
 
 struct MethodInfo {
@@ -153,6 +161,14 @@ class TypeBuilder {
     f.set = [member](Component& c, const nlohmann::json& j, RefContext& ctx) -> std::string {
       return Assign(static_cast<C&>(c).*member, c, j, ctx);
     };
+    f.decode = [member](const nlohmann::json& j, FieldInfo::Apply& out) -> std::string {
+      typename Decoded<M>::Type value{};
+      if (auto err = Decode<M>(j, value); !err.empty()) return err;
+      out = [member, value = std::move(value)](Component& c, RefContext& ctx) {
+        Put(static_cast<C&>(c).*member, c, value, ctx);
+      };
+      return "";
+    };
     m_Info.fields.push_back(std::move(f));
     return *this;
   }
@@ -203,6 +219,64 @@ class TypeBuilder {
       return "";
     } else {
       return serial::Read(j, field);
+    }
+  }
+
+  // A field's value as decoded once: a reference is kept as its path (bound per instance), a
+  // list element by element, anything else as the member's own type.
+  template <typename M>
+  struct Decoded {
+    using Type = M;
+  };
+  template <typename T>
+  struct Decoded<Ref<T>> {
+    using Type = std::string;
+  };
+  template <typename T>
+  struct Decoded<std::vector<T>> {
+    using Type = std::vector<typename Decoded<T>::Type>;
+  };
+
+  // Reads as Assign does, with the same error texts.
+  template <typename M>
+  static std::string Decode(const nlohmann::json& j, typename Decoded<M>::Type& out) {
+    if constexpr (IsRef<M>::value) {
+      return serial::ReadRefPath(j, out);
+    } else if constexpr (std::is_enum_v<M>) {
+      int v = 0;
+      if (auto err = serial::Read(j, v); !err.empty()) return err;
+      out = static_cast<M>(v);
+      return "";
+    } else if constexpr (IsVector<M>::value) {
+      size_t n = 0;
+      if (auto err = serial::ReadArray(j, n); !err.empty()) return err;
+      out.clear();
+      out.resize(n);
+      for (size_t i = 0; i < n; ++i)
+        if (auto err = Decode<typename M::value_type>(serial::At(j, i), out[i]); !err.empty())
+          return "element " + std::to_string(i) + ": " + err;
+      return "";
+    } else {
+      return serial::Read(j, out);
+    }
+  }
+
+  // Sets a field to a decoded value: what Assign does once it has read the JSON.
+  template <typename M>
+  static void Put(M& field, Component& owner, const typename Decoded<M>::Type& value, RefContext& ctx) {
+    if constexpr (IsRef<M>::value) {
+      if (value.empty()) {
+        field = nullptr;
+        return;
+      }
+      M* slot = &field;
+      ctx.Defer(owner, value, [slot](GameObject* target) { return Bind(*slot, target); });
+    } else if constexpr (IsVector<M>::value && !std::is_same_v<M, typename Decoded<M>::Type>) {
+      field.clear();
+      field.resize(value.size());
+      for (size_t i = 0; i < value.size(); ++i) Put(field[i], owner, value[i], ctx);
+    } else {
+      field = value;
     }
   }
 

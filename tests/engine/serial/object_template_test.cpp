@@ -11,9 +11,12 @@
 
 namespace {
 
+enum class Gait { Walk, Trot, Run };
+
 class Walker : public engine::Component {
  public:
   float Speed = 1.0f;
+  Gait Pace = Gait::Walk;
   int Lane = 0;
   bool Loud = false;
   std::string Label;
@@ -35,6 +38,7 @@ PP_COMPONENT_TYPE(Walker) {
   t.Field("Target", &Walker::Target);
   t.Field("Buddy", &Walker::Buddy);
   t.Field("Marks", &Walker::Marks);
+  t.Field("Pace", &Walker::Pace);
 }
 
 class TempAssets {
@@ -97,6 +101,48 @@ TEST(ObjectTemplate, InstantiatesFieldsReferencesAndNestedTemplates) {
   EXPECT_NE(second->GetComponent<Walker>()->Target.Get(), walker->Target.Get()) << "references bind within each copy";
 }
 
+// A template reads its values once; every object it builds gets them whole, whatever was done to
+// the objects built before, and each binds its references within its own copy.
+TEST(ObjectTemplate, EveryInstanceGetsTheTemplatesValues) {
+  TempAssets assets;
+  assets.Write("templates/Rider.json", R"({"name": "Rider", "components": [{"type": "Walker", "fields": {
+      "Pace": 2, "Label": "a label longer than any short string buffer", "Steps": [0.5, 4],
+      "Marks": ["Seat", "/Seat", "."], "Buddy": null, "Target": "Seat"}}],
+    "children": [{"name": "Seat"}]})");
+  testutil::TestWorld w;
+  w.Types().Add<Walker>("Walker");
+  w.Resources().SetRoot(assets.root);
+  auto tpl = w.Resources().LoadTemplate("templates/Rider");
+  ASSERT_TRUE(tpl);
+  Walker* previous = nullptr;
+  for (int copy = 0; copy < 3; ++copy) {
+    SCOPED_TRACE(copy);
+    auto* root = tpl->Instantiate(w);
+    ASSERT_NE(root, nullptr);
+    auto* walker = root->GetComponent<Walker>();
+    EXPECT_EQ(walker->Pace, Gait::Run);
+    EXPECT_EQ(walker->Label, "a label longer than any short string buffer");
+    EXPECT_EQ(walker->Steps, (std::vector<float>{0.5f, 4.0f}));
+    EXPECT_FALSE(walker->Buddy.IsAlive());
+    engine::Transform* seat = root->GetTransform().Find("Seat");
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(walker->Target.Get(), &seat->Object());
+    ASSERT_EQ(walker->Marks.size(), 3u);
+    EXPECT_EQ(walker->Marks[0].Get(), &seat->Object());
+    EXPECT_EQ(walker->Marks[1].Get(), &seat->Object());
+    EXPECT_EQ(walker->Marks[2].Get(), root);
+    if (previous) {
+      EXPECT_NE(walker->Target.Get(), previous->Target.Get());
+    }
+    // What play does to one object stays with it.
+    walker->Label.clear();
+    walker->Steps.clear();
+    walker->Marks.clear();
+    walker->Pace = Gait::Walk;
+    previous = walker;
+  }
+}
+
 TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
   struct Case {
     const char* text;
@@ -108,6 +154,7 @@ TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
       {R"({"components": [{"type": "Walker", "fields": {"Speed": "fast"}}]})", "/components/0/fields/Speed: expected a number, found string"},
       {R"({"components": [{"type": "Walker", "fields": {"Lane": 3000000000}}]})", "/components/0/fields/Lane: integer out of range"},
       {R"({"components": [{"type": "Walker", "fields": {"Offset": [1, 2]}}]})", "/components/0/fields/Offset: expected 3 numbers"},
+      {R"({"components": [{"type": "Walker", "fields": {"Marks": ["A", 3]}}]})", "/components/0/fields/Marks: element 1: "},
       {R"({"children": [{"name": 5}]})", "/children/0/name: expected a string, found number"},
       {R"({"layer": 40})", "/layer: layer must be 0 to 31"},
       {R"({"colour": 1})", "/colour: unknown key"},
