@@ -23,12 +23,15 @@ void Ragdoll::CaptureAuthoredPose() {
   scratch.bones.clear();
   scratch.colliders.clear();
   scratch.joints.clear();
+  scratch.bodies.clear();
+  scratch.jointParts.clear();
   Capture(Object(), Handles(), scratch);
   m_Bones.assign(scratch.bones.begin(), scratch.bones.end());
   m_Colliders.assign(scratch.colliders.begin(), scratch.colliders.end());
   m_Joints.assign(scratch.joints.begin(), scratch.joints.end());
   m_Captured = true;
-  UpdateDormancy();
+  const auto found = [](auto* part) { return part; };
+  SetDormancy(scratch.bodies, found, scratch.jointParts, found);
 }
 
 // One walk for bones, colliders and joints, each list in hierarchy order (this object first).
@@ -40,21 +43,30 @@ void Ragdoll::Capture(GameObject& obj, const HandleTable& handles, Captured& out
     if (auto* b = ComponentCast<Rigidbody>(c.get())) {
       const Transform& t = obj.GetTransform();
       out.bones.push_back({Ref<Rigidbody>::FromId(handles, b->Handle()), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+      out.bodies.push_back(b);
     } else if (auto* col = ComponentCast<Collider>(c.get())) {
       out.colliders.push_back({Ref<Collider>::FromId(handles, col->Handle()), col->Enabled()});
     } else if (auto* j = ComponentCast<CharacterJoint>(c.get())) {
       out.joints.push_back(Ref<CharacterJoint>::FromId(handles, j->Handle()));
+      out.jointParts.push_back(j);
     }
   }
   for (Transform* child : obj.GetTransform().Children()) Capture(child->Object(), handles, out);
 }
 
 void Ragdoll::UpdateDormancy() {
+  SetDormancy(m_Bones, [](const Bone& bone) { return bone.body.Get(); }, m_Joints,
+              [](const Ref<CharacterJoint>& ref) { return ref.Get(); });
+}
+
+template <typename Bodies, typename BodyOf, typename Joints, typename JointOf>
+void Ragdoll::SetDormancy(const Bodies& bodies, BodyOf bodyOf, const Joints& joints, JointOf jointOf) const {
   const auto idle = [this](const Rigidbody* b) { return !m_Active && (!b || b->IsKinematic); };
-  for (const Bone& bone : m_Bones)
-    if (Rigidbody* b = bone.body.Get()) b->SetDormant(idle(b));
-  for (const Ref<CharacterJoint>& ref : m_Joints)
-    if (CharacterJoint* j = ref.Get()) j->SetDormant(idle(j->Object().GetComponent<Rigidbody>()) && idle(j->ConnectedBody.Get()));
+  for (const auto& part : bodies)
+    if (Rigidbody* b = bodyOf(part)) b->SetDormant(idle(b));
+  for (const auto& part : joints)
+    if (CharacterJoint* j = jointOf(part))
+      j->SetDormant(idle(j->Object().GetComponent<Rigidbody>()) && idle(j->ConnectedBody.Get()));
 }
 
 void Ragdoll::SetRagdollActive(bool active) {

@@ -55,9 +55,16 @@ class Ragdoll : public Component {
     std::vector<Bone> bones;
     std::vector<ColliderState> colliders;
     std::vector<Ref<CharacterJoint>> joints;
+    // The parts the bones' and joints' Refs name, as the walk found them (a capture sets their
+    // dormancy without looking each Ref up again).
+    std::vector<Rigidbody*> bodies;
+    std::vector<CharacterJoint*> jointParts;
   };
   // Kinematic bones and the joints between them leave the simulation while idle.
   void UpdateDormancy();
+  // `bodyOf` and `jointOf` give the live part of each element of `bodies` and `joints` (null: gone).
+  template <typename Bodies, typename BodyOf, typename Joints, typename JointOf>
+  void SetDormancy(const Bodies& bodies, BodyOf bodyOf, const Joints& joints, JointOf jointOf) const;
   static void Capture(GameObject& obj, const HandleTable& handles, Captured& out);
 
   std::vector<Bone> m_Bones;
