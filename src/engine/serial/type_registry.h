@@ -193,33 +193,10 @@ class TypeBuilder {
  private:
   template <typename M>
   static std::string Assign(M& field, Component& owner, const nlohmann::json& j, RefContext& ctx) {
-    if constexpr (IsRef<M>::value) {
-      std::string path;
-      if (auto err = serial::ReadRefPath(j, path); !err.empty()) return err;
-      if (path.empty()) {
-        field = nullptr;
-        return "";
-      }
-      M* slot = &field;
-      ctx.Defer(owner, path, [slot](GameObject* target) { return Bind(*slot, target); });
-      return "";
-    } else if constexpr (std::is_enum_v<M>) {
-      int v = 0;
-      if (auto err = serial::Read(j, v); !err.empty()) return err;
-      field = static_cast<M>(v);
-      return "";
-    } else if constexpr (IsVector<M>::value) {
-      size_t n = 0;
-      if (auto err = serial::ReadArray(j, n); !err.empty()) return err;
-      field.clear();
-      field.resize(n);
-      for (size_t i = 0; i < n; ++i)
-        if (auto err = Assign(field[i], owner, serial::At(j, i), ctx); !err.empty())
-          return "element " + std::to_string(i) + ": " + err;
-      return "";
-    } else {
-      return serial::Read(j, field);
-    }
+    typename Decoded<M>::Type value{};
+    if (auto err = Decode<M>(j, value); !err.empty()) return err;
+    Put(field, owner, value, ctx);
+    return "";
   }
 
   // A field's value as decoded once: a reference is kept as its path (bound per instance), a
@@ -237,7 +214,7 @@ class TypeBuilder {
     using Type = std::vector<typename Decoded<T>::Type>;
   };
 
-  // Reads as Assign does, with the same error texts.
+  // Reads a field's JSON value; returns an error text or "".
   template <typename M>
   static std::string Decode(const nlohmann::json& j, typename Decoded<M>::Type& out) {
     if constexpr (IsRef<M>::value) {
@@ -261,7 +238,7 @@ class TypeBuilder {
     }
   }
 
-  // Sets a field to a decoded value: what Assign does once it has read the JSON.
+  // Sets a field to a decoded value; a reference is deferred to `ctx` (null when its path is empty).
   template <typename M>
   static void Put(M& field, Component& owner, const typename Decoded<M>::Type& value, RefContext& ctx) {
     if constexpr (IsRef<M>::value) {
