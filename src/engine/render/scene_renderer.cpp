@@ -229,7 +229,7 @@ void SceneRenderer::Collect(World& world, Frame& f) {
                               : onScreen < kCoarsePixels     ? MeshDetail::Coarse
                                                              : MeshDetail::Fine;
     const bool clear = depth + radius < f.fogStart;
-    DrawItem item{mesh, detail, shading == ShadingModel::Fill, clear, depth, inst, custom};
+    DrawItem item{mesh, detail, shading == ShadingModel::Fill, clear, radius >= kSplitRadius, depth, inst, custom};
     if (!r->Overlay && opaque && !clear && radius >= kSplitRadius) {
       // Big pieces (the ground, the meadow) reach into the fog but cover many rows before it.
       if (const int rows = FogFreeRows(f.view, f.proj, f.height, f.fogStart, centre, half); rows >= f.height) {
@@ -363,10 +363,11 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
 void SceneRenderer::DrawOpaque(Frame& f) {
   if (f.opaque.empty() || !MeshProgramsValid()) return;
   // Grouped by program and mesh for instancing; what lies before the fog first, flat ground
-  // pieces last and every group front to back, so the depth test rejects hidden pixels before
-  // they are shaded.
+  // pieces and the big backdrop (the ground boxes, the meadows, which everything else stands on
+  // or in front of) last and every group front to back, so the depth test rejects hidden pixels
+  // before they are shaded.
   const auto key = [](const DrawItem& d) {
-    const bool ground = d.mesh == PrimitiveMesh::Plane || d.mesh == PrimitiveMesh::Disc;
+    const bool ground = d.backdrop || d.mesh == PrimitiveMesh::Plane || d.mesh == PrimitiveMesh::Disc;
     return (ground ? 1000 : 0) + (d.clear ? 0 : 100) + (d.fill ? 50 : 0) + 10 * static_cast<int>(d.detail) + static_cast<int>(d.mesh);
   };
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [&](const DrawItem& a, const DrawItem& b) {

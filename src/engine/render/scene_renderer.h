@@ -94,6 +94,7 @@ class SceneRenderer {
     MeshDetail detail;  // small on the screen: a mesh with fewer segments
     bool fill;  // drawn by the fill program
     bool clear;  // wholly nearer than the fog's start: drawn by a program without fog
+    bool backdrop = false;  // big enough (the ground, the meadows) to lie behind most of the rest
     float depth;  // along the view axis
     Instance instance;
     const Mesh* custom = nullptr;  // a MeshFilter's mesh drawn instead of `mesh`
