@@ -7,6 +7,8 @@
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1200x2000x24" bench/render_bench
 //
 // PP_RENDER_SIZE=WxH draws at another size; PP_RENDER_FRAMES=N plays N frames (default 2400);
+// PP_RENDER_SCALE=F draws the 3D scene at that fraction of the window (the renderer's default
+// otherwise);
 // PP_RENDER_LOG=FILE writes one line per frame (its costs in ms, the scene's counts, the glyphs
 // baked so far and how many times the atlas started over), to see
 // what is on screen in the slow ones.
@@ -71,6 +73,15 @@ void BM_WindowedPlay(benchmark::State& state) {
     state.SkipWithError("the renderer could not start");
     return;
   }
+  if (const char* s = std::getenv("PP_RENDER_SCALE"); s && *s) {
+    char* end = nullptr;
+    const float scale = std::strtof(s, &end);
+    if (*end != '\0' || !(scale > 0.0f && scale <= 1.0f)) {
+      state.SkipWithError("PP_RENDER_SCALE: not a number in (0, 1]");
+      return;
+    }
+    renderer.SetRenderScale(scale);
+  }
   std::vector<double> costs;
   FILE* log = nullptr;
   if (const char* path = std::getenv("PP_RENDER_LOG"); path && *path) {
@@ -126,7 +137,9 @@ void BM_WindowedPlay(benchmark::State& state) {
   if (log) std::fclose(log);
   const glm::ivec2 size = platform.DrawableSize();
   const char* threads = std::getenv("LP_NUM_THREADS");
-  state.SetLabel(std::to_string(size.x) + "x" + std::to_string(size.y) + " LP_NUM_THREADS=" + (threads ? threads : "(all)"));
+  char scale[32];
+  std::snprintf(scale, sizeof scale, " scale=%.3g", static_cast<double>(renderer.RenderScale()));
+  state.SetLabel(std::to_string(size.x) + "x" + std::to_string(size.y) + scale + " LP_NUM_THREADS=" + (threads ? threads : "(all)"));
   const double counted = static_cast<double>(state.iterations()) * frames;
   state.counters["p50_ms"] = Percentile(costs, 0.5) * 1e3;
   state.counters["p95_ms"] = Percentile(costs, 0.95) * 1e3;

@@ -7,7 +7,8 @@
 #
 # Usage: scripts/gallery.sh [--short] [OUT]     (OUT defaults to build/gallery)
 #   --short   one phone shape only (540x960): the quick check CI runs
-# Environment: GALLERY_BUILD_DIR (default build/dev), GALLERY_SHAPES (e.g. "540x960 900x600").
+# Environment: GALLERY_BUILD_DIR (default build/dev), GALLERY_SHAPES (e.g. "540x960 900x600"),
+# GALLERY_RENDER_SCALE (the 3D scene's fraction of the window, 0.25 to 1; default 1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,7 +29,7 @@ mkdir -p "$out"
 failed=0
 for shape in $shapes; do
   # The X screen must hold the whole window.
-  if ! SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 2000x2600x24" "$build/tests/render/render_tests" --gallery "$out" "$shape"; then
+  if ! SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 2000x2600x24" "$build/tests/render/render_tests" --gallery "$out" "$shape" "${GALLERY_RENDER_SCALE:-1}"; then
     echo "gallery: $shape failed" >&2
     failed=1
   fi

@@ -62,6 +62,7 @@ class WindowedGame {
       m_Platform.Shutdown();
       return false;
     }
+    if (m_Cl.renderScale) m_Renderer.SetRenderScale(*m_Cl.renderScale);
     m_Opened = true;
     // The window's backends replace the headless ones in the table until the window closes.
     engine::Services& table = m_World.Services();

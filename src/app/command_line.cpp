@@ -40,6 +40,8 @@ const char* CommandLineHelp() {
          "  --trace FILE          write what happens as JSON lines ('-' for standard output)\n"
          "  --screenshot FILE     save a PNG of the last frame\n"
          "  --resolution WxH      window size (default 540x960)\n"
+         "  --render-scale F      draw the 3D scene at F (0.25 to 1) of the window's width and height,\n"
+         "                        stretched over it; text and the UI stay sharp (default 1)\n"
          "  --debug-panel         open the debug options panel at start (F1 toggles it)\n"
          "  --check-levels        check every level under the assets folder, print each problem, exit 1 if any\n";
 }
@@ -108,6 +110,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     } else if (a == "--resolution") {
       if (!(err = value(v)).empty()) return err;
       if (!ParseSize(v, out.width, out.height)) return "--resolution: \"" + v + "\" is not WxH with sides from 64 to 8192";
+    } else if (a == "--render-scale") {
+      if (!(err = value(v)).empty()) return err;
+      double f = 0;
+      if (!ParseNumber(v, f) || !(f >= 0.25 && f <= 1.0)) return "--render-scale: \"" + v + "\" is not a number from 0.25 to 1";
+      out.renderScale = static_cast<float>(f);
     } else {
       return "unknown option \"" + a + "\" (see --help)";
     }

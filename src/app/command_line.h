@@ -29,6 +29,7 @@ struct CommandLine {
   std::string remoteConfigFile;
   int width = 540;
   int height = 960;
+  std::optional<float> renderScale;  // --render-scale F: the 3D scene's fraction of the window
   std::string program;          // argv[0], set by main (not a flag)
 };
 

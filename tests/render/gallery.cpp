@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +24,18 @@ void WritePng(const Image& img, const std::filesystem::path& path) {
 
 int RunGallery(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: render_tests --gallery OUT_DIR WIDTHxHEIGHT\n");
+    std::fprintf(stderr, "usage: render_tests --gallery OUT_DIR WIDTHxHEIGHT [RENDER_SCALE]\n");
     return 2;
+  }
+  float scale = 1.0f;
+  if (argc >= 3) {
+    char* end = nullptr;
+    scale = std::strtof(argv[2], &end);
+    if (*end != '\0' || !(scale >= engine::GlRenderer::kMinRenderScale && scale <= 1.0f)) {
+      std::fprintf(stderr, "render_tests --gallery: the render scale \"%s\" is not a number from %.2f to 1\n", argv[2],
+                   static_cast<double>(engine::GlRenderer::kMinRenderScale));
+      return 2;
+    }
   }
   const std::filesystem::path out = argv[0];
   int width = 0, height = 0;
@@ -52,6 +63,7 @@ int RunGallery(int argc, char** argv) {
 
   std::vector<SheetFrame> frames;
   std::vector<std::string> missed;
+  gpu->renderer.SetRenderScale(scale);
   {
     GameWindow game(*gpu);
     if (!game.loaded) {
@@ -69,6 +81,7 @@ int RunGallery(int argc, char** argv) {
       frames.push_back({moment, std::move(img)});
     });
   }
+  gpu->renderer.SetRenderScale(1.0f);
   const int columns = width > height ? 4 : 8;
   const Image sheet = ContactSheet(frames, 480, columns, std::string(testutil::FontsDir()) + "/DejaVuSans-Bold.ttf");
   const std::filesystem::path sheetPath = out / ("sheet_" + shape + ".png");

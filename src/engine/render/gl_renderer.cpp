@@ -1,6 +1,7 @@
 #include "engine/render/gl_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "engine/core/log.h"
@@ -35,7 +36,7 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   m_Width = width;
   m_Height = height;
   m_Fonts.BeginFrame();
-  m_Scene.Render(world, width, height, static_cast<float>(world.GetTime().realTime));
+  m_Scene.Render(world, width, height, static_cast<float>(world.GetTime().realTime), m_RenderScale);
   m_Canvas.Begin(width, height);
   if (const Camera* cam = Camera::MainCamera(world)) DrawWorldTexts(world, *cam, m_Canvas, width, height);
   m_Canvas.End();
@@ -60,6 +61,10 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
   m_Canvas.Begin(width, height);
   for (const auto& overlay : overlays) overlay(m_Canvas);
   m_Canvas.End();
+}
+
+void GlRenderer::SetRenderScale(float scale) {
+  m_RenderScale = std::isnan(scale) ? 1.0f : std::clamp(scale, kMinRenderScale, 1.0f);
 }
 
 bool GlRenderer::SaveScreenshot(const std::filesystem::path& path) const {

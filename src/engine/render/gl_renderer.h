@@ -31,6 +31,17 @@ class GlRenderer {
   void Shutdown();
 
   void RenderFrame(World& world, int width, int height);
+
+  // The fraction of the window's width and height the 3D scene (sky, meshes, shadows, particles
+  // in the scene) is drawn at before it is stretched over the window; the world's texts, the
+  // overlay meshes, the particles shown with the UI and the UI are drawn at the window's pixels
+  // whatever it is. 1 (the default) draws the scene straight into the window. Values are kept
+  // within [kMinRenderScale, 1]; a value that is not a number reads as 1. Below 1 it pays where
+  // fill rate is short (a phone's GPU); on software GL the stretch, one texture fetch for every
+  // window pixel, costs more than the smaller scene saves, which is why 1 is the default.
+  static constexpr float kMinRenderScale = 0.25f;
+  void SetRenderScale(float scale);
+  [[nodiscard]] float RenderScale() const { return m_RenderScale; }
   // Saves what the last RenderFrame drew (call before the swap).
   bool SaveScreenshot(const std::filesystem::path& path) const;
 
@@ -46,6 +57,7 @@ class GlRenderer {
   Canvas2D m_Canvas;
   SceneRenderer m_Scene;
   bool m_Ready = false;
+  float m_RenderScale = 1.0f;
   int m_Width = 0;
   int m_Height = 0;
 };

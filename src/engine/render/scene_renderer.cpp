@@ -64,7 +64,8 @@ void CustomBounds(const Mesh& mesh, const glm::mat4& m, glm::vec3& centre, glm::
 }  // namespace
 
 struct SceneRenderer::Frame {
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // the scene's pixels: the window's, or fewer (see Render's scale)
+  int windowWidth = 0, windowHeight = 0;  // what overlays and the particles above the UI cover
   float seconds = 0.0f;
   glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
   glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
@@ -152,6 +153,7 @@ void SceneRenderer::Release() {
   if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
   m_ParticleBuffer = m_ParticleVao = m_EmptyVao = 0;
   m_Custom.Release();
+  m_Target.Release();
   m_Mesh.Release();
   m_Fill.Release();
   m_ClearMesh.Release();
@@ -442,7 +444,7 @@ void SceneRenderer::DrawOverlay(Frame& f) {
 
 void SceneRenderer::RenderOverlay() {
   if (!m_Frame || m_Frame->overlay.empty()) return;
-  glViewport(0, 0, m_Frame->width, m_Frame->height);
+  glViewport(0, 0, m_Frame->windowWidth, m_Frame->windowHeight);
   glFrontFace(GL_CW);
   DrawOverlay(*m_Frame);
   glBindVertexArray(0);
@@ -476,17 +478,44 @@ void SceneRenderer::DrawParticles(const std::vector<ParticleInstance>& particles
 
 void SceneRenderer::RenderAboveUi() {
   if (!m_Frame || m_Frame->particlesAboveUi.empty()) return;
-  glViewport(0, 0, m_Frame->width, m_Frame->height);
+  glViewport(0, 0, m_Frame->windowWidth, m_Frame->windowHeight);
   DrawParticles(m_Frame->particlesAboveUi, *m_Frame, false);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   gl::CheckError("SceneRenderer::RenderAboveUi");
 }
 
-void SceneRenderer::Render(World& world, int width, int height, float seconds) {
+void SceneRenderer::Render(World& world, int width, int height, float seconds, float scale) {
   m_Stats = {};
   if (!m_Frame) m_Frame = std::make_unique<Frame>();
   Frame& f = *m_Frame;
+  f.windowWidth = std::max(1, width);
+  f.windowHeight = std::max(1, height);
+  f.width = f.windowWidth;
+  f.height = f.windowHeight;
+  f.seconds = seconds;
+  GLint into = 0;
+  bool offscreen = false;
+  if (scale < 1.0f) {
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.windowWidth) * std::max(scale, 0.0f))));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.windowHeight) * std::max(scale, 0.0f))));
+    if (w < f.windowWidth || h < f.windowHeight) {
+      glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &into);
+      offscreen = m_Target.Bind(w, h);
+      if (offscreen) {
+        f.width = w;
+        f.height = h;
+      }
+    }
+  }
+  DrawScene(world, f);
+  if (offscreen) m_Target.Present(static_cast<unsigned>(into), f.windowWidth, f.windowHeight);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  gl::CheckError("SceneRenderer::Render");
+}
+
+void SceneRenderer::DrawScene(World& world, Frame& f) {
   // Every list keeps its capacity from frame to frame.
   f.opaque.clear();
   f.transparent.clear();
@@ -496,9 +525,6 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.shadows.clear();
   f.particles.clear();
   f.particlesAboveUi.clear();
-  f.width = std::max(1, width);
-  f.height = std::max(1, height);
-  f.seconds = seconds;
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
   Camera* cam = Camera::MainCamera(world);
@@ -514,14 +540,15 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   f.eye = t.Position();
   f.forward = t.Forward();
   f.view = cam->View();
-  f.proj = cam->Projection(static_cast<float>(f.width) / static_cast<float>(f.height));
+  // The window's aspect and pixels per unit: a smaller target is the same picture, stretched.
+  f.proj = cam->Projection(static_cast<float>(f.windowWidth) / static_cast<float>(f.windowHeight));
   f.viewProj = f.proj * f.view;
   f.right = glm::vec3(f.view[0][0], f.view[1][0], f.view[2][0]);
   f.up = glm::vec3(f.view[0][1], f.view[1][1], f.view[2][1]);
   f.farDistance = cam->Far;
   f.fogStart = f.farDistance * lighting.fogStart;
   f.fogEnd = f.farDistance * lighting.fogEnd;
-  f.focal = static_cast<float>(f.height) / (2.0f * std::tan(glm::radians(cam->FieldOfView) * 0.5f));
+  f.focal = static_cast<float>(f.windowHeight) / (2.0f * std::tan(glm::radians(cam->FieldOfView) * 0.5f));
   // Frustum planes (inside: dot(n, p) + d >= 0), from the rows of the view-projection.
   const glm::mat4 vp = glm::transpose(f.viewProj);
   f.planes = {vp[3] + vp[0], vp[3] - vp[0], vp[3] + vp[1], vp[3] - vp[1], vp[3] + vp[2], vp[3] - vp[2]};
@@ -539,9 +566,6 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds) {
   DrawParticles(f.particles, f, true);
   glBindVertexArray(0);
   glFrontFace(GL_CCW);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  gl::CheckError("SceneRenderer::Render");
 }
 
 }  // namespace engine

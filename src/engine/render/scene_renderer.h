@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/dynamic_mesh.h"
+#include "engine/render/scene_target.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/shader_program.h"
 
@@ -69,8 +70,12 @@ class SceneRenderer {
 
   // Draws into the bound framebuffer (width x height pixels): clears it, then sky, meshes,
   // shadows, transparent meshes, particles. Without a camera only the sky colour is cleared.
-  // `seconds` animates the line of "fill" materials.
-  void Render(World& world, int width, int height, float seconds);
+  // `seconds` animates the line of "fill" materials. A `scale` below 1 draws all that at that
+  // fraction of the width and height into an offscreen target and stretches it over the whole
+  // framebuffer (nothing of the framebuffer is kept); at 1, or when the target cannot be made,
+  // the scene is drawn straight into the framebuffer. The camera's view, its aspect and the
+  // meshes' detail are the window's either way.
+  void Render(World& world, int width, int height, float seconds, float scale = 1.0f);
   // Draws the overlay meshes Render collected (MeshRenderer::Overlay) over what the framebuffer
   // holds, with the same camera: call after Render and after anything drawn over the scene that
   // overlays must cover (the world's texts).
@@ -129,6 +134,7 @@ class SceneRenderer {
   void DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest);
   void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
   void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);
+  void DrawScene(World& world, Frame& f);
   [[nodiscard]] bool MeshProgramsValid() const {
     return m_Mesh.Valid() && m_Fill.Valid() && m_ClearMesh.Valid() && m_ClearFill.Valid();
   }
@@ -151,6 +157,7 @@ class SceneRenderer {
   DynamicMeshBuffer m_Custom;
   std::unique_ptr<Frame> m_Frame;  // the last Render's, kept for RenderOverlay
   std::vector<Instance> m_RunScratch;  // one pass's instances, in draw order
+  SceneTarget m_Target;  // made on the first frame drawn at a scale below 1
 };
 
 }  // namespace engine
