@@ -19,6 +19,8 @@ class Animator;
 
 class AnimationSystem : public Subsystem {
  public:
+  AnimationSystem();
+
   [[nodiscard]] static AnimationSystem& Of(World& world);
 
   void Animate(float dt) override;
@@ -39,14 +41,47 @@ class AnimationSystem : public Subsystem {
   };
   PoseScratch& Scratch(size_t bones);
 
+  // What a pose that takes nothing from its animator's bind pose is made of: the controller, the
+  // played state and its clip time, and during a crossfade the faded state, its clip time and the
+  // blend weight (fadeState -1 without one). Equal keys make bit-identical poses.
+  struct PoseKey {
+    const AnimatorController* controller = nullptr;
+    int state = -1;
+    float clipTime = 0.0f;
+    int fadeState = -1;
+    float fadeClipTime = 0.0f;
+    float weight = 0.0f;
+  };
+  struct SharedPose {
+    const glm::vec3* pos;
+    const glm::quat* rot;
+    const glm::vec3* scale;
+  };
+  // Poses made earlier in this frame's walk: animators of the same controller in the same state
+  // at the same time (a crowd that started together) pose once and share it. Found: the pose's
+  // `bones` channels; nullptr outside the walk or when no animator made it yet.
+  [[nodiscard]] const SharedPose* FindPose(const PoseKey& key) const;
+  // Keeps the first `bones` entries of the scratch's pose 0 under `key` for the rest of the walk,
+  // while there is room (a fixed number of poses a frame; past it animators pose on their own).
+  void KeepPose(const PoseKey& key, size_t bones);
+
  private:
   void Compact();
+
+  static constexpr size_t kSharedPoses = 32;
 
   AnimationLibrary m_Library;
   std::vector<Animator*> m_Animators;  // creation order; null once unregistered
   size_t m_Removed = 0;
   bool m_Walking = false;
   PoseScratch m_Scratch;
+  // The walk's kept poses: kSharedPoses slots of m_PoseBones entries each, sized with the scratch.
+  std::vector<PoseKey> m_PoseKeys;
+  std::vector<SharedPose> m_Poses;
+  std::vector<glm::vec3> m_PosePos;
+  std::vector<glm::quat> m_PoseRot;
+  std::vector<glm::vec3> m_PoseScale;
+  size_t m_PoseBones = 0;
 };
 
 }  // namespace engine

@@ -249,11 +249,15 @@ void Animator::Bind(AnimationSystem& system) {
   m_Bound = true;
 }
 
-void Animator::SamplePose(const Playback& p, glm::vec3* pos, glm::quat* rot, glm::vec3* scale) const {
+float Animator::ClipTime(const Playback& p) const {
+  const AnimatorState& s = m_Ctrl->states[static_cast<size_t>(p.state)];
+  const double len = s.clip->length;
+  return static_cast<float>(s.loop ? p.time - std::floor(p.time / len) * len : std::min(p.time, len));
+}
+
+void Animator::SamplePose(const Playback& p, float u, glm::vec3* pos, glm::quat* rot, glm::vec3* scale) const {
   const AnimatorState& s = m_Ctrl->states[static_cast<size_t>(p.state)];
   const AnimationClip& clip = *s.clip;
-  const double len = clip.length;
-  const float u = static_cast<float>(s.loop ? p.time - std::floor(p.time / len) * len : std::min(p.time, len));
   for (size_t k = 0; k < clip.tracks.size(); ++k) {
     const BoneTrack& track = clip.tracks[k];
     const auto b = static_cast<size_t>(s.trackBones[k]);
@@ -267,34 +271,55 @@ void Animator::WritePose(AnimationSystem& system) {
   const size_t n = m_Bones.size();
   if (n == 0) return;
   AnimationSystem::PoseScratch& sc = system.Scratch(n);
-  // A pose starts from the bind pose for the channels its clip leaves alone; only the channels
-  // the controller animates are written to the bones.
-  const auto start = [&](const Playback& p, int i) {
-    if (m_Ctrl->states[static_cast<size_t>(p.state)].posesEveryChannel) return;
-    std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[i].begin());
-    std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[i].begin());
-    std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[i].begin());
-  };
-  start(m_Current, 0);
-  SamplePose(m_Current, sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data());
+  const auto& states = m_Ctrl->states;
+  const bool ownBind = !states[static_cast<size_t>(m_Current.state)].posesEveryChannel ||
+                       (m_Blending && !states[static_cast<size_t>(m_Fading.state)].posesEveryChannel);
+  AnimationSystem::PoseKey key;
+  key.controller = m_Ctrl.get();
+  key.state = m_Current.state;
+  key.clipTime = ClipTime(m_Current);
   if (m_Blending) {
-    start(m_Fading, 1);
-    SamplePose(m_Fading, sc.pos[1].data(), sc.rot[1].data(), sc.scale[1].data());
-    const float w = std::clamp(m_BlendElapsed / m_BlendDuration, 0.0f, 1.0f);
-    for (size_t b = 0; b < n; ++b) {
-      sc.pos[0][b] = sc.pos[1][b] + (sc.pos[0][b] - sc.pos[1][b]) * w;
-      sc.rot[0][b] = Nlerp(sc.rot[1][b], sc.rot[0][b], w);
-      sc.scale[0][b] = sc.scale[1][b] + (sc.scale[0][b] - sc.scale[1][b]) * w;
+    key.fadeState = m_Fading.state;
+    key.fadeClipTime = ClipTime(m_Fading);
+    key.weight = std::clamp(m_BlendElapsed / m_BlendDuration, 0.0f, 1.0f);
+  }
+  // A pose that takes nothing from this animator's bind pose is the same for every animator with
+  // the same key: one made earlier in the walk is written as it is.
+  const AnimationSystem::SharedPose* shared = ownBind ? nullptr : system.FindPose(key);
+  AnimationSystem::SharedPose pose{sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data()};
+  if (shared) {
+    pose = *shared;
+  } else {
+    // A pose starts from the bind pose for the channels its clip leaves alone; only the channels
+    // the controller animates are written to the bones.
+    const auto start = [&](const Playback& p, int i) {
+      if (states[static_cast<size_t>(p.state)].posesEveryChannel) return;
+      std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[i].begin());
+      std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[i].begin());
+      std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[i].begin());
+    };
+    start(m_Current, 0);
+    SamplePose(m_Current, key.clipTime, sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data());
+    if (m_Blending) {
+      start(m_Fading, 1);
+      SamplePose(m_Fading, key.fadeClipTime, sc.pos[1].data(), sc.rot[1].data(), sc.scale[1].data());
+      const float w = key.weight;
+      for (size_t b = 0; b < n; ++b) {
+        sc.pos[0][b] = sc.pos[1][b] + (sc.pos[0][b] - sc.pos[1][b]) * w;
+        sc.rot[0][b] = Nlerp(sc.rot[1][b], sc.rot[0][b], w);
+        sc.scale[0][b] = sc.scale[1][b] + (sc.scale[0][b] - sc.scale[1][b]) * w;
+      }
     }
+    if (!ownBind) system.KeepPose(key, n);
   }
   for (size_t b = 0; b < n; ++b) {
     GameObject* bone = m_Bones[b].Get();
     if (!bone) continue;
     Transform& t = bone->GetTransform();
     const unsigned ch = m_Ctrl->boneChannels[b];
-    if (ch & kChannelPosition) t.SetLocalPosition(sc.pos[0][b]);
-    if (ch & kChannelRotation) t.SetLocalRotation(sc.rot[0][b]);
-    if (ch & kChannelScale) t.SetLocalScale(sc.scale[0][b]);
+    if (ch & kChannelPosition) t.SetLocalPosition(pose.pos[b]);
+    if (ch & kChannelRotation) t.SetLocalRotation(pose.rot[b]);
+    if (ch & kChannelScale) t.SetLocalScale(pose.scale[b]);
   }
 }
 

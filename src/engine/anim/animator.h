@@ -87,7 +87,9 @@ class Animator : public Component {
   void Take(const AnimatorTransition& t);
   void StepPlayback(Playback& p, double clipStep) const;
   void FireEvents(const Playback& before, double t1, AnimationSystem& system);
-  void SamplePose(const Playback& p, glm::vec3* pos, glm::quat* rot, glm::vec3* scale) const;
+  // The clip time a playback samples at, in seconds (wrapped for a loop, held at the end without).
+  [[nodiscard]] float ClipTime(const Playback& p) const;
+  void SamplePose(const Playback& p, float clipTime, glm::vec3* pos, glm::quat* rot, glm::vec3* scale) const;
   void WritePose(AnimationSystem& system);
   void MoveRoot(const glm::vec3& clipDelta);
 

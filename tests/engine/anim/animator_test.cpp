@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <glm/gtx/string_cast.hpp>
 
 #include "test_world.h"
 #include "engine/anim/animation_system.h"
@@ -647,3 +650,106 @@ TEST_F(AnimatorTest, MissingBonesAreLoggedOnceAndTheRestStillAnimates) {
 }
 
 }  // namespace
+
+// Animators of one controller share the poses they make in a frame. A crowd must pose exactly as
+// each of its rigs poses alone: together when their state, time and fade agree, apart when any of
+// them differs or when the state takes a channel from the rig's own bind pose.
+TEST_F(AnimatorTest, ACrowdPosesBitForBitAsEachRigAlone) {
+  // Walk and Run animate every channel the controller does (the bone's position and rotation);
+  // Wave only turns it, so its position is each rig's own. RunSlowly fades into Run over twice the
+  // time: the same clip times with another weight.
+  assets.Write("c/walk.json", R"({"length": 0.6, "loop": true, "tracks": [
+      {"path": "Bone", "position": [[0, 0,0,0], [0.3, 0,0.2,0.1], [0.6, 0,0,0]],
+                       "rotation": [[0, 0,0,0], [0.3, 20,5,0], [0.6, 0,0,0]]}]})");
+  assets.Write("c/run.json", R"({"length": 0.4, "loop": true, "tracks": [
+      {"path": "Bone", "position": [[0, 0,0.1,0], [0.2, 0,0.5,0.3], [0.4, 0,0.1,0]],
+                       "rotation": [[0, 30,0,0], [0.2, -30,5,0], [0.4, 30,0,0]]}]})");
+  assets.Write("c/wave.json", R"({"length": 1, "loop": true, "tracks": [
+      {"path": "Bone", "rotation": [[0, 0,0,10], [0.5, 0,0,60], [1, 0,0,10]]}]})");
+  assets.Write("c/hop.json", R"({"length": 0.5, "loop": true, "tracks": [
+      {"path": "Bone", "position": [[0, 0,0,0], [0.25, 0,0.6,0], [0.5, 0,0,0]], "rotation": [[0, 0,0,0]]}]})");
+  assets.Write("crowd.json", R"({"parameters": [{"name": "Wave", "kind": "bool"}, {"name": "Run", "kind": "bool"},
+                     {"name": "RunSlowly", "kind": "bool"}],
+      "states": [{"name": "Walk", "clip": "c/walk.json"}, {"name": "Run", "clip": "c/run.json"},
+                 {"name": "Wave", "clip": "c/wave.json"}, {"name": "Hop", "clip": "c/hop.json"}],
+      "transitions": [{"from": "Walk", "to": "Wave", "conditions": [{"param": "Wave", "equals": true}], "duration": 0.2},
+                      {"from": "Walk", "to": "Run", "conditions": [{"param": "Run", "equals": true}], "duration": 0.2},
+                      {"from": "Walk", "to": "Run", "conditions": [{"param": "RunSlowly", "equals": true}], "duration": 0.4},
+                      {"from": "Hop", "to": "Run", "conditions": [{"param": "Run", "equals": true}], "duration": 0.2}]})");
+  struct Rig {
+    const char* what;
+    int bornAt;         // frame it is made in
+    const char* start;  // the state it is put in when made ("" : the default, Walk)
+    int changeAt;       // frame its parameter is set (-1: never)
+    const char* param;
+    float speed;
+    float bindY;        // the bone's authored height
+  };
+  const std::vector<Rig> rigs = {
+      {"walks from the start", 0, "", -1, "", 1.0f, 5.0f},
+      {"its twin", 0, "", -1, "", 1.0f, 5.0f},
+      {"a twin with a taller bone", 0, "", -1, "", 1.0f, 7.0f},
+      {"made three frames later", 3, "", -1, "", 1.0f, 5.0f},
+      {"faster", 0, "", -1, "", 1.5f, 5.0f},
+      {"waves at frame 5", 0, "", 5, "Wave", 1.0f, 5.0f},
+      {"waves at frame 5 with a taller bone", 0, "", 5, "Wave", 1.0f, 7.0f},
+      {"waves at frame 6", 0, "", 6, "Wave", 1.0f, 5.0f},
+      {"runs at frame 5", 0, "", 5, "Run", 1.0f, 5.0f},
+      {"runs at frame 5 with a taller bone", 0, "", 5, "Run", 1.0f, 7.0f},
+      {"runs slowly at frame 5", 0, "", 5, "RunSlowly", 1.0f, 5.0f},
+      {"made three frames later, runs at frame 8", 3, "", 8, "Run", 1.0f, 5.0f},
+      {"runs at frame 8", 0, "", 8, "Run", 1.0f, 5.0f},
+      {"hops, runs at frame 8", 0, "Hop", 8, "Run", 1.0f, 5.0f},
+  };
+  constexpr int kFrames = 40;
+  constexpr float kStep = 1.0f / 60.0f;
+  struct Pose {
+    glm::vec3 pos;
+    glm::quat rot;
+  };
+  // poses[rig][frame]; rigs empty: every rig in one world, else only rig `only`.
+  const auto play = [&](int only) {
+    testutil::TestWorld w;
+    w.Resources().SetRoot(assets.root);
+    std::vector<Animator*> animators(rigs.size(), nullptr);
+    std::vector<engine::Transform*> bones(rigs.size(), nullptr);
+    std::vector<std::vector<Pose>> poses(rigs.size());
+    for (int f = 0; f < kFrames; ++f) {
+      for (size_t i = 0; i < rigs.size(); ++i) {
+        if (only >= 0 && static_cast<int>(i) != only) continue;
+        if (rigs[i].bornAt == f) {
+          engine::GameObject* root = w.CreateObject("Rig");
+          engine::GameObject* b = w.CreateObject("Bone", &root->GetTransform());
+          b->GetTransform().SetLocalPosition({0, rigs[i].bindY, 0});
+          animators[i] = root->AddComponent<Animator>();
+          animators[i]->Controller = "crowd.json";
+          animators[i]->Speed = rigs[i].speed;
+          if (*rigs[i].start) animators[i]->Play(rigs[i].start);
+          bones[i] = &b->GetTransform();
+        }
+        if (rigs[i].changeAt == f) animators[i]->SetBool(rigs[i].param, true);
+      }
+      AnimationSystem::Of(w).Animate(kStep);
+      for (size_t i = 0; i < rigs.size(); ++i)
+        if (bones[i]) poses[i].push_back({bones[i]->LocalPosition(), bones[i]->LocalRotation()});
+    }
+    return poses;
+  };
+  const auto together = play(-1);
+  for (size_t i = 0; i < rigs.size(); ++i) {
+    SCOPED_TRACE(rigs[i].what);
+    const auto alone = play(static_cast<int>(i));
+    ASSERT_EQ(together[i].size(), alone[i].size());
+    for (size_t f = 0; f < alone[i].size(); ++f) {
+      // Bit patterns: a shared pose must be the very numbers the rig makes on its own.
+      EXPECT_EQ(std::memcmp(&together[i][f], &alone[i][f], sizeof(Pose)), 0)
+          << "frame " << f << ": " << glm::to_string(together[i][f].pos) << " against " << glm::to_string(alone[i][f].pos);
+    }
+  }
+  // The rigs that differ from the first really pose differently (the comparison can see a wrong share).
+  EXPECT_NE(together[0].back().pos, together[3].back().pos);
+  EXPECT_NE(together[5].back().pos, together[6].back().pos);
+  EXPECT_NE(together[8][8].pos, together[10][8].pos);
+  EXPECT_NE(together[11][10].pos, together[12][10].pos);
+  EXPECT_NE(together[12][10].pos, together[13][10].pos);
+}
