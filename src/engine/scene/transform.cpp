@@ -8,6 +8,7 @@
 
 #include "engine/core/euler.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world_matrix.h"
 
 namespace engine {
 
@@ -35,9 +36,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 const glm::mat4& Transform::LocalToWorld() const {
   if (m_Dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                      glm::scale(glm::mat4(1.0f), m_LocalScale);
-    m_World = m_Parent ? m_Parent->LocalToWorld() * local : local;
+    m_World = WorldMatrix(m_Parent ? &m_Parent->LocalToWorld() : nullptr, m_LocalPosition, m_LocalRotation, m_LocalScale);
     m_Dirty = false;
     m_InverseValid = false;
   }
