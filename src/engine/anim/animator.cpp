@@ -179,9 +179,13 @@ void Animator::Advance(float dt, AnimationSystem& system) {
   if (!m_Bound) Bind(system);
   if (const AnimatorTransition* t = PickTransition()) Take(*t);
 
-  const auto ctrl = m_Ctrl;  // events may change the controller path; keep this one alive
+  const AnimatorController* ctrl = m_Ctrl.get();
   const double step = static_cast<double>(dt) * std::max(0.0f, Speed);
   const AnimatorState& state = ctrl->states[static_cast<size_t>(m_Current.state)];
+  // Events may change the controller path: a clip with events keeps its controller alive through
+  // them (a reference held for every update would cost two atomic operations a frame).
+  std::shared_ptr<const AnimatorController> keep;
+  if (!state.clip->events.empty()) keep = m_Ctrl;
   const Playback before = m_Current;
   StepPlayback(m_Current, step * state.speed);
   if (m_Blending) {
@@ -189,17 +193,16 @@ void Animator::Advance(float dt, AnimationSystem& system) {
     m_BlendElapsed += static_cast<float>(step);
   }
   const glm::vec3 rootDelta = state.clip->RootMotionBetween(before.time, m_Current.time, state.loop);
-  FireEvents(before, m_Current.time, system);
-  if (m_Ctrl != ctrl) return;
+  FireEvents(*ctrl, before, m_Current.time, system);
+  if (m_Ctrl.get() != ctrl) return;
   if (m_Blending && m_BlendElapsed >= m_BlendDuration) m_Blending = false;
   WritePose(system);
   if (ApplyRootMotion && state.clip->HasRootMotion()) MoveRoot(rootDelta);
 }
 
-void Animator::FireEvents(const Playback& before, double t1, AnimationSystem& system) {
-  const auto ctrl = m_Ctrl;
-  const AnimationClip& clip = *ctrl->states[static_cast<size_t>(before.state)].clip;
-  const bool loop = ctrl->states[static_cast<size_t>(before.state)].loop;
+void Animator::FireEvents(const AnimatorController& ctrl, const Playback& before, double t1, AnimationSystem& system) {
+  const AnimationClip& clip = *ctrl.states[static_cast<size_t>(before.state)].clip;
+  const bool loop = ctrl.states[static_cast<size_t>(before.state)].loop;
   const unsigned plays = m_PlayCount;
   GameObject& obj = Object();
   clip.ForEachPassedEvent(before.time, t1, loop, before.fresh, [&](const AnimationEvent& e) {
@@ -212,7 +215,7 @@ void Animator::FireEvents(const Playback& before, double t1, AnimationSystem& sy
       Log::Errorf("{}: the animation event \"{}\" names no method of the components of \"{}\"", clip.file, e.method,
                   obj.Name());
     }
-    return m_PlayCount == plays && m_Ctrl == ctrl;
+    return m_PlayCount == plays && m_Ctrl.get() == &ctrl;
   });
 }
 

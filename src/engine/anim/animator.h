@@ -86,7 +86,8 @@ class Animator : public Component {
   [[nodiscard]] const AnimatorTransition* PickTransition() const;
   void Take(const AnimatorTransition& t);
   void StepPlayback(Playback& p, double clipStep) const;
-  void FireEvents(const Playback& before, double t1, AnimationSystem& system);
+  // `ctrl` is the controller the update began with, kept alive by the caller while events run.
+  void FireEvents(const AnimatorController& ctrl, const Playback& before, double t1, AnimationSystem& system);
   // The clip time a playback samples at, in seconds (wrapped for a loop, held at the end without).
   [[nodiscard]] float ClipTime(const Playback& p) const;
   void SamplePose(const Playback& p, float clipTime, glm::vec3* pos, glm::quat* rot, glm::vec3* scale) const;
