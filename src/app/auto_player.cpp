@@ -171,7 +171,8 @@ void AutoPlayer::Play() {
     m_Ridden = p->LastChild();
     m_RideGreed = std::clamp(m_Skill.greed + m_Skill.greedSpread * (2.0f * Uniform() - 1.0f), 0.0f, 1.0f);
   }
-  const RoadView road = RoadView::Read(m_World, *p);
+  m_Road.Refresh(m_World, *p);
+  const RoadView& road = m_Road;
   if (!WantsToJump(road, *p)) {
     m_ReactLeft = -1.0f;
     return;

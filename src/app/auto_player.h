@@ -54,6 +54,7 @@ class AutoPlayer {
   [[nodiscard]] float ReactionDelay();
 
   engine::World& m_World;
+  RoadView m_Road;  // read afresh each frame it is looked at; kept for its lists' room
   PlayerSkill m_Skill;
   uint64_t m_Random;
   int m_LastState = -1;

@@ -18,27 +18,33 @@ using ThrowReach::kProbeRadius;
 
 RoadView RoadView::Read(engine::World& world, const PlayerController& player) {
   RoadView road;
-  road.me = player.GetTransform().Position();
-  road.mySpeed = player.m_Speed;
-  std::vector<GroundCheck*> holes;
-  world.FindObjectsOfType<GroundCheck>(holes);
-  for (GroundCheck* hole : holes) {
+  road.Refresh(world, player);
+  return road;
+}
+
+void RoadView::Refresh(engine::World& world, const PlayerController& player) {
+  me = player.GetTransform().Position();
+  mySpeed = player.m_Speed;
+  pits.clear();
+  walkers.clear();
+  m_Holes.clear();
+  world.FindObjectsOfType<GroundCheck>(m_Holes);
+  for (GroundCheck* hole : m_Holes) {
     const auto* box = hole->Object().GetComponent<engine::BoxCollider>();
     if (!box) continue;
     const glm::vec3 c = hole->GetTransform().Position() + box->Center;
     const glm::vec3 half = 0.5f * box->Size * hole->GetTransform().LossyScale();
-    road.pits.push_back({c.z - half.z, c.z + half.z, c.x - half.x, c.x + half.x});
+    pits.push_back({c.z - half.z, c.z + half.z, c.x - half.x, c.x + half.x});
   }
-  std::vector<NPCController*> all;
-  world.FindObjectsOfType<NPCController>(all);
-  for (NPCController* npc : all) {
+  m_Carriers.clear();
+  world.FindObjectsOfType<NPCController>(m_Carriers);
+  for (NPCController* npc : m_Carriers) {
     if (!npc->IsEmpty() || npc->IsFalling() || npc->Object().IsDestroyed() || &npc->Object() == player.LastChild())
       continue;
     const auto* wallet = npc->Object().GetComponent<NPCManager>();
-    road.walkers.push_back({npc, npc->GetTransform().Position(), npc->Speed(), wallet ? wallet->CurrentMoney() : 0.0f,
-                            wallet ? wallet->m_TotalMoney : 0.0f});
+    walkers.push_back({npc, npc->GetTransform().Position(), npc->Speed(), wallet ? wallet->CurrentMoney() : 0.0f,
+                       wallet ? wallet->m_TotalMoney : 0.0f});
   }
-  return road;
 }
 
 float RoadView::SecondsToPit(const glm::vec3& position, float speed, float halfWidth) const {

@@ -11,6 +11,7 @@
 namespace engine {
 class World;
 }
+class GroundCheck;
 class NPCController;
 class PlayerController;
 
@@ -35,6 +36,8 @@ struct RoadView {
 
   // The road as it stands this frame; `player` is the rider.
   [[nodiscard]] static RoadView Read(engine::World& world, const PlayerController& player);
+  // The same, read into this view: its lists keep their room from one frame to the next.
+  void Refresh(engine::World& world, const PlayerController& player);
 
   // Seconds until something at `position`, going `speed` along +z, has a hole under it (within
   // `halfWidth` of its line); kNever when its lane stays whole.
@@ -47,4 +50,9 @@ struct RoadView {
   // The free carrier nearest her who stands near her line to `w`, short of him: a throw at `w`
   // would land on him. Null when the way is clear.
   [[nodiscard]] const Walker* InTheWay(const Walker& w) const;
+
+ private:
+  // What the world's searches found, kept for their room.
+  std::vector<GroundCheck*> m_Holes;
+  std::vector<NPCController*> m_Carriers;
 };
