@@ -181,14 +181,20 @@ class AppSession {
   // the services down. Returns the process exit code.
   int Finish(int exitCode) {
     m_Driver->Stats().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+    const RunStats stats = m_Driver->Stats();
+    // The World goes first: the save writer and the event log's sync finish the writes they were
+    // handed in the last frames while it is taken down, instead of after. Nothing in a teardown
+    // sets the store (the quit flush below saves what play left in it, as before).
+    m_Driver.reset();
+    m_World.reset();
     // The event log's last batch goes to the disk while the save writer finishes what it was
     // handed: the two waits on the disk overlap instead of adding up. Both are on the disk
     // before the process ends, as before.
     if (m_EventLog) m_EventLog->log->Flush();
     const bool saved = m_Prefs->Save();
     Registry::ReportSaves();
-    PrintSummary(m_Driver->Stats(), m_Seed, *m_Prefs, saved);
-    if (!saved || m_Driver->Stats().replayDiverged) exitCode = 1;
+    PrintSummary(stats, m_Seed, *m_Prefs, saved);
+    if (!saved || stats.replayDiverged) exitCode = 1;
     TearDown();
     return exitCode;
   }
