@@ -20,18 +20,6 @@ void Transform::MarkDirty() {
   for (Transform* c : m_Children) c->MarkDirty();
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) {
-  m_LocalPosition = p;
-  MarkDirty();
-}
-void Transform::SetLocalRotation(const glm::quat& q) {
-  m_LocalRotation = q;
-  MarkDirty();
-}
-void Transform::SetLocalScale(const glm::vec3& s) {
-  m_LocalScale = s;
-  MarkDirty();
-}
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
 const glm::mat4& Transform::LocalToWorld() const {

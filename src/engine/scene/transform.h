@@ -22,9 +22,20 @@ class Transform {
   [[nodiscard]] const glm::vec3& LocalPosition() const { return m_LocalPosition; }
   [[nodiscard]] const glm::quat& LocalRotation() const { return m_LocalRotation; }
   [[nodiscard]] const glm::vec3& LocalScale() const { return m_LocalScale; }
-  void SetLocalPosition(const glm::vec3& p);
-  void SetLocalRotation(const glm::quat& q);
-  void SetLocalScale(const glm::vec3& s);
+  // Inline: animation sets a dozen bones per character every frame. A dirty transform's
+  // descendants are dirty already, so only a clean one has to mark its subtree.
+  void SetLocalPosition(const glm::vec3& p) {
+    m_LocalPosition = p;
+    if (!m_Dirty) MarkDirty();
+  }
+  void SetLocalRotation(const glm::quat& q) {
+    m_LocalRotation = q;
+    if (!m_Dirty) MarkDirty();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    m_LocalScale = s;
+    if (!m_Dirty) MarkDirty();
+  }
   // Degrees, in the order and sense of engine/core/euler.h.
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
