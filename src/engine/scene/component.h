@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/object_heap.h"
 #include "engine/scene/handle.h"
 #include "engine/time/routine.h"
 
@@ -51,7 +52,8 @@ enum FrameHook : uint8_t {
 };
 inline constexpr int kFrameHookKinds = 4;
 
-class Component {
+// Components come from the object heap: a level makes and frees thousands of them at once.
+class Component : public ObjectPooled {
  public:
   Component() = default;
   virtual ~Component() = default;

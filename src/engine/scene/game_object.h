@@ -54,7 +54,11 @@ template <typename T>
   }
 }
 
-class GameObject {
+// The component list: its own components, in attach order, kept in the object heap with them.
+using ComponentList = std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
+
+// Objects come from the object heap (see engine/core/object_heap.h), as their lists do.
+class GameObject : public ObjectPooled {
  public:
   GameObject(World& world, std::string name);
   ~GameObject();
@@ -137,7 +141,7 @@ class GameObject {
       if (T* c = t->Object().GetComponent<T>()) return c;
     return nullptr;
   }
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+  [[nodiscard]] const ComponentList& Components() const { return m_Components; }
   // Room for `count` components in all, so that attaching them allocates the list once.
   void ReserveComponents(size_t count) { m_Components.reserve(count); }
 
@@ -187,7 +191,7 @@ class GameObject {
   size_t m_Index = 0;            // slot in the World's object list
   HandleId m_Handle;
   Transform m_Transform;
-  std::vector<std::unique_ptr<Component>> m_Components;
+  ComponentList m_Components;
 };
 
 }  // namespace engine

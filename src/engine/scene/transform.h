@@ -7,9 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object_heap.h"
+
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// A transform's children, in order, kept in the object heap with their objects.
+using ChildList = std::vector<Transform*, ObjectAllocator<Transform*>>;
 
 class Transform {
  public:
@@ -64,7 +70,7 @@ class Transform {
   [[nodiscard]] Transform* Parent() const { return m_Parent; }
   [[nodiscard]] int ChildCount() const { return static_cast<int>(m_Children.size()); }
   [[nodiscard]] Transform* GetChild(int index) const;
-  [[nodiscard]] const std::vector<Transform*>& Children() const { return m_Children; }
+  [[nodiscard]] const ChildList& Children() const { return m_Children; }
   // Room for `count` children, so that attaching them later (in play) allocates nothing.
   void ReserveChildren(size_t count) { m_Children.reserve(count); }
   // Finds a descendant by a slash-separated path of names ("Body/Head"); nullptr if absent.
@@ -79,7 +85,7 @@ class Transform {
 
   GameObject* m_Object;
   Transform* m_Parent = nullptr;
-  std::vector<Transform*> m_Children;
+  ChildList m_Children;
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalScale{1.0f};

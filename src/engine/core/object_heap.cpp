@@ -1,0 +1,85 @@
+#include "engine/core/object_heap.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPassThrough = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPassThrough = true;
+#else
+constexpr bool kPassThrough = false;
+#endif
+#else
+constexpr bool kPassThrough = false;
+#endif
+
+constexpr size_t kStep = 16;
+constexpr size_t kClasses = kObjectHeapLargest / kStep;  // class k holds blocks of (k + 1) * kStep bytes
+constexpr size_t kChunk = 256 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Heap {
+  FreeBlock* free[kClasses] = {};
+  char* chunk = nullptr;  // the unused end of the newest chunk
+  size_t chunkLeft = 0;
+};
+// One per thread, so a block costs no lock. Constant-initialised and never destroyed: static
+// objects may free blocks at exit.
+constinit thread_local Heap g_Heap;
+
+constexpr size_t ClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kStep; }
+
+void Push(size_t k, void* block) {
+  auto* b = static_cast<FreeBlock*>(block);
+  b->next = g_Heap.free[k];
+  g_Heap.free[k] = b;
+}
+
+// A block of `bytes` (a multiple of kStep) from the newest chunk. The rest of a chunk too small for
+// it becomes one free block of its own size, so nothing is lost.
+char* Carve(size_t bytes) {
+  if (g_Heap.chunkLeft < bytes) {
+    if (g_Heap.chunkLeft >= kStep) Push(ClassOf(g_Heap.chunkLeft), g_Heap.chunk);
+    g_Heap.chunk = static_cast<char*>(std::malloc(kChunk));
+    if (!g_Heap.chunk) {
+      g_Heap.chunkLeft = 0;
+      throw std::bad_alloc();
+    }
+    g_Heap.chunkLeft = kChunk;
+  }
+  char* block = g_Heap.chunk;
+  g_Heap.chunk += bytes;
+  g_Heap.chunkLeft -= bytes;
+  return block;
+}
+
+}  // namespace
+
+void* ObjectAlloc(size_t bytes) {
+  if (kPassThrough || bytes > kObjectHeapLargest) return ::operator new(bytes);
+  const size_t k = ClassOf(bytes);
+  if (FreeBlock* b = g_Heap.free[k]) {
+    g_Heap.free[k] = b->next;
+    return b;
+  }
+  return Carve((k + 1) * kStep);
+}
+
+void ObjectFree(void* block, size_t bytes) {
+  if (!block) return;
+  if (kPassThrough || bytes > kObjectHeapLargest) {
+    ::operator delete(block, bytes);
+    return;
+  }
+  Push(ClassOf(bytes), block);
+}
+
+}  // namespace engine
