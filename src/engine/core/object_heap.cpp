@@ -26,8 +26,17 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+// Each class's free blocks are a queue: taken in the order they were freed. A level is freed in
+// the order it was made, so the next level's objects take the blocks of the one before in the
+// same order and lie as the first did, an instance's parts side by side (a stack would turn the
+// layout around at every change, and the classes would drift apart).
+struct FreeList {
+  FreeBlock* head = nullptr;
+  FreeBlock* tail = nullptr;
+};
+
 struct Heap {
-  FreeBlock* free[kClasses] = {};
+  FreeList free[kClasses];
   char* chunk = nullptr;  // the unused end of the newest chunk
   size_t chunkLeft = 0;
 };
@@ -39,8 +48,14 @@ constexpr size_t ClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / k
 
 void Push(size_t k, void* block) {
   auto* b = static_cast<FreeBlock*>(block);
-  b->next = g_Heap.free[k];
-  g_Heap.free[k] = b;
+  b->next = nullptr;
+  FreeList& list = g_Heap.free[k];
+  if (list.tail) {
+    list.tail->next = b;
+  } else {
+    list.head = b;
+  }
+  list.tail = b;
 }
 
 // A block of `bytes` (a multiple of kStep) from the newest chunk. The rest of a chunk too small for
@@ -66,8 +81,10 @@ char* Carve(size_t bytes) {
 void* ObjectAlloc(size_t bytes) {
   if (kPassThrough || bytes > kObjectHeapLargest) return ::operator new(bytes);
   const size_t k = ClassOf(bytes);
-  if (FreeBlock* b = g_Heap.free[k]) {
-    g_Heap.free[k] = b->next;
+  FreeList& list = g_Heap.free[k];
+  if (FreeBlock* b = list.head) {
+    list.head = b->next;
+    if (!list.head) list.tail = nullptr;
     return b;
   }
   return Carve((k + 1) * kStep);
