@@ -16,10 +16,11 @@ const TypeInfo& GameObject::TypeOf(const std::type_info& type) const { return m_
 
 GameObject::~GameObject() = default;
 
+// The parent's flag is always up to date (SetActiveFlags sets a whole subtree before any hook
+// runs), so one step up answers for the whole chain to the root.
 bool GameObject::ComputeActiveInHierarchy() const {
-  for (const Transform* t = &m_Transform; t; t = t->Parent())
-    if (!t->Object().m_ActiveSelf) return false;
-  return true;
+  const Transform* parent = m_Transform.Parent();
+  return m_ActiveSelf && (!parent || parent->Object().m_ActiveInHierarchy);
 }
 
 void GameObject::SetActive(bool active) {

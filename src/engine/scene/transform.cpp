@@ -127,7 +127,9 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == m_Parent) return;
-  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  // A cycle needs the new parent to be this or below it; a leaf (an object being built) has
+  // nothing below it, so the walk up from the parent is skipped.
+  if (parent && (parent == this || (!m_Children.empty() && parent->IsChildOf(*this)))) return;
   const bool wasActive = m_Object->ActiveInHierarchy();
   // Only a move that keeps the world pose needs it (objects are made under their parent without).
   const glm::mat4 world = keepWorld ? LocalToWorld() : glm::mat4(1.0f);

@@ -66,6 +66,7 @@ World::~World() {
     if (o) MarkDestroyed(*o);
   SweepDestroyed();
   m_Routines.StopAll();
+  m_SweepListeners.clear();
   m_Subsystems.clear();
 }
 
@@ -441,13 +442,14 @@ void World::SweepDestroyed() {
       m_Tweens->Kill(c);
       if (c->m_Created) c->OnDestroy();
     }
-    for (size_t i = 0; i < objs.size(); ++i) {
-      FetchAhead(objs, i);
-      GameObject* o = objs[i];
+    // Tweens are found by their target's address: this pass reads no object.
+    for (GameObject* o : objs) {
       m_Tweens->Kill(&o->GetTransform());
       m_Tweens->Kill(o);
-      for (auto& s : m_Subsystems) s->OnObjectSwept(*o);
     }
+    if (!m_SweepListeners.empty())
+      for (GameObject* o : objs)
+        for (Subsystem* s : m_SweepListeners) s->OnObjectSwept(*o);
     // Release handles and unlink, then free.
     for (size_t i = 0; i < comps.size(); ++i) {
       FetchAhead(comps, i);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -116,10 +117,14 @@ class World {
   bool LoadSceneNow(const std::string& name);
   [[nodiscard]] const std::string& ActiveSceneName() const { return m_ActiveSceneName; }
 
-  // Subsystems, owned by the World.
+  // Subsystems, owned by the World. Only those whose class (T, as given here) overrides
+  // OnObjectSwept are told of swept objects; one given as a plain Subsystem always is.
   template <typename T>
   T& AddSubsystem(std::unique_ptr<T> s) {
     T& ref = *s;
+    constexpr bool listens = std::is_same_v<T, Subsystem> ||
+                             !std::is_same_v<decltype(&T::OnObjectSwept), void (Subsystem::*)(GameObject&)>;
+    if constexpr (listens) m_SweepListeners.push_back(&ref);
     m_Subsystems.push_back(std::move(s));
     return ref;
   }
@@ -219,6 +224,7 @@ class World {
   std::vector<Transform*> m_ChildScratch;  // GameObject's walks over children that hooks may change
   bool m_Sweeping = false;
   std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
+  std::vector<Subsystem*> m_SweepListeners;  // the subsystems that override OnObjectSwept, in order
   std::vector<std::pair<std::string, std::function<void(World&)>>> m_SceneBuilders;
   std::string m_ActiveSceneName;
   std::string m_PendingScene;

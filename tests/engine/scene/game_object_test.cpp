@@ -2,6 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -236,6 +237,80 @@ TEST(World, FindObjectsOfTypeMergesSubclassesInObjectOrderThroughManySweeps) {
   w.Step(0.016f);
   expected.erase(expected.begin() + 10);
   EXPECT_EQ(TaggedValues(w), expected);
+}
+
+// Activity is the whole chain's: moving a subtree between active and inactive branches, at any
+// depth, and switching an ancestor far above, leave every object's flag as the chain says.
+TEST(GameObject, ActivityFollowsTheWholeChainThroughReparenting) {
+  testutil::TestWorld w;
+  auto* top = w.CreateObject("top");
+  auto* mid = w.CreateObject("mid", &top->GetTransform());
+  auto* low = w.CreateObject("low", &mid->GetTransform());
+  auto* other = w.CreateObject("other");
+  auto* leaf = w.CreateObject("leaf", &other->GetTransform());
+  auto* sub = w.CreateObject("sub", &leaf->GetTransform());
+  top->SetActive(false);
+  EXPECT_FALSE(low->ActiveInHierarchy());
+  leaf->GetTransform().SetParent(&low->GetTransform(), false);
+  EXPECT_FALSE(leaf->ActiveInHierarchy()) << "moved under an inactive great-grandparent";
+  EXPECT_FALSE(sub->ActiveInHierarchy());
+  auto* late = w.CreateObject("late", &sub->GetTransform());
+  EXPECT_FALSE(late->ActiveInHierarchy()) << "made under an inactive chain";
+  top->SetActive(true);
+  for (auto* o : {top, mid, low, leaf, sub, late}) EXPECT_TRUE(o->ActiveInHierarchy()) << o->Name();
+  mid->SetActive(false);
+  sub->SetActive(false);
+  mid->SetActive(true);
+  EXPECT_TRUE(leaf->ActiveInHierarchy());
+  EXPECT_FALSE(sub->ActiveInHierarchy()) << "its own flag still holds it";
+  EXPECT_FALSE(late->ActiveInHierarchy());
+  mid->SetActive(false);
+  leaf->GetTransform().SetParent(&other->GetTransform(), true);
+  EXPECT_TRUE(leaf->ActiveInHierarchy()) << "moved out of the inactive branch";
+  sub->SetActive(true);
+  EXPECT_TRUE(late->ActiveInHierarchy());
+}
+
+// A transform cannot become its own parent or the child of anything below it; a leaf can move.
+TEST(Transform, SetParentRefusesCycles) {
+  testutil::TestWorld w;
+  auto* a = w.CreateObject("a");
+  auto* b = w.CreateObject("b", &a->GetTransform());
+  auto* c = w.CreateObject("c", &b->GetTransform());
+  a->GetTransform().SetParent(&a->GetTransform(), false);
+  EXPECT_EQ(a->GetTransform().Parent(), nullptr);
+  a->GetTransform().SetParent(&c->GetTransform(), false);
+  EXPECT_EQ(a->GetTransform().Parent(), nullptr) << "below itself";
+  c->GetTransform().SetParent(&c->GetTransform(), false);
+  EXPECT_EQ(c->GetTransform().Parent(), &b->GetTransform()) << "a leaf is not its own parent";
+  c->GetTransform().SetParent(&a->GetTransform(), false);
+  EXPECT_EQ(c->GetTransform().Parent(), &a->GetTransform());
+  EXPECT_EQ(a->GetTransform().ChildCount(), 2);
+}
+
+// A subsystem that overrides OnObjectSwept hears of every swept object, children included, in
+// creation order, whether it is added as its own class or as a plain Subsystem.
+TEST(World, SubsystemsThatListenHearOfEverySweptObject) {
+  class Listener : public engine::Subsystem {
+   public:
+    explicit Listener(std::vector<std::string>& heard) : m_Heard(heard) {}
+    void OnObjectSwept(engine::GameObject& obj) override { m_Heard.push_back(obj.Name()); }
+
+   private:
+    std::vector<std::string>& m_Heard;
+  };
+  testutil::TestWorld w;
+  std::vector<std::string> asItself, asBase;
+  w.AddSubsystem(std::make_unique<Listener>(asItself));
+  w.AddSubsystem(std::unique_ptr<engine::Subsystem>(std::make_unique<Listener>(asBase)));
+  auto* p = w.CreateObject("p");
+  w.CreateObject("kid", &p->GetTransform());
+  w.CreateObject("stays");
+  w.Destroy(p);
+  w.Step(0.016f);
+  const std::vector<std::string> expected{"p", "kid"};
+  EXPECT_EQ(asItself, expected);
+  EXPECT_EQ(asBase, expected);
 }
 
 }  // namespace
