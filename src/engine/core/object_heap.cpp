@@ -84,7 +84,15 @@ void* ObjectAlloc(size_t bytes) {
   FreeList& list = g_Heap.free[k];
   if (FreeBlock* b = list.head) {
     list.head = b->next;
-    if (!list.head) list.tail = nullptr;
+    if (!list.head) {
+      list.tail = nullptr;
+    } else {
+#if defined(__GNUC__) || defined(__clang__)
+      // The next block of the class is taken soon (a level takes thousands in a row) and its
+      // link is read then: fetch it now rather than wait for it in turn.
+      __builtin_prefetch(list.head, 1);
+#endif
+    }
     return b;
   }
   return Carve((k + 1) * kStep);

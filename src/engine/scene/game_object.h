@@ -177,21 +177,24 @@ class GameObject : public ObjectPooled {
   void PropagateActivation(bool nowActive);
   void RunCreate(Component& c);
 
+  // What the frame's walks and the sweep read of every object (flags, serial, slots, components,
+  // then the transform's links to parent and children) comes first and together, so a walk over a
+  // level reads about two cache lines of each object; names and the cached matrices come later.
   World* m_World;
-  std::string m_Name;
-  std::string m_Tag = "Untagged";
   int m_Layer = 0;
+  int m_SceneId = 0;
   bool m_ActiveSelf = true;
   bool m_ActiveInHierarchy = true;
   bool m_PendingDestroy = false;
-  int m_SceneId = 0;
   bool m_Doomed = false;         // collected by the running sweep
   bool m_HasDoomedComponent = false;  // a component of this live object is being swept
   uint64_t m_Serial = 0;         // creation order in the World
   size_t m_Index = 0;            // slot in the World's object list
   HandleId m_Handle;
-  Transform m_Transform;
   ComponentList m_Components;
+  Transform m_Transform;
+  std::string m_Name;
+  std::string m_Tag = "Untagged";
 };
 
 }  // namespace engine

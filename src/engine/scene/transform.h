@@ -83,16 +83,18 @@ class Transform {
   void MarkDirty();
   void DetachFromParent();
 
+  // The links and the dirty flag first, beside each other: marking a subtree dirty reads them
+  // alone (the matrices are two cache lines further on).
   GameObject* m_Object;
   Transform* m_Parent = nullptr;
   ChildList m_Children;
+  mutable bool m_Dirty = true;
+  mutable bool m_InverseValid = false;  // m_WorldInverse is the inverse of the current m_World
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalScale{1.0f};
   mutable glm::mat4 m_World{1.0f};
   mutable glm::mat4 m_WorldInverse{1.0f};
-  mutable bool m_Dirty = true;
-  mutable bool m_InverseValid = false;  // m_WorldInverse is the inverse of the current m_World
 };
 
 }  // namespace engine

@@ -360,7 +360,8 @@ void World::CollectDoomed() {
   m_Doomed.clear();
   m_DoomedComponents.clear();
   m_Touched.clear();
-  // Objects parented under a dying object after it was marked die with it.
+  // Objects parented under a dying object after it was marked die with it. A child already marked
+  // is in the list (marking and the list go together), so only the late ones are added.
   for (size_t i = 0; i < m_Marked.size(); ++i) {
     GameObject* o = m_Marked[i];
     if (o->m_Doomed) continue;
@@ -368,7 +369,10 @@ void World::CollectDoomed() {
     o->m_PendingDestroy = true;
     m_Doomed.push_back(o);
     for (Transform* child : o->GetTransform().Children())
-      if (!child->Object().m_Doomed) m_Marked.push_back(&child->Object());
+      if (!child->Object().m_PendingDestroy) {
+        child->Object().m_PendingDestroy = true;
+        m_Marked.push_back(&child->Object());
+      }
   }
   m_Marked.clear();
   const auto bySerial = [](const GameObject* a, const GameObject* b) { return a->m_Serial < b->m_Serial; };
