@@ -101,7 +101,11 @@ void* ObjectAlloc(size_t bytes) {
 void ObjectFree(void* block, size_t bytes) {
   if (!block) return;
   if (kPassThrough || bytes > kObjectHeapLargest) {
-    ::operator delete(block, bytes);
+#if defined(__cpp_sized_deallocation)
+    ::operator delete(block, bytes);  // the sanitizer checks the size against the allocation's
+#else
+    ::operator delete(block);
+#endif
     return;
   }
   Push(ClassOf(bytes), block);

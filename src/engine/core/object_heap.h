@@ -45,7 +45,7 @@ struct ObjectPooled {
   static void* operator new(size_t bytes) { return ObjectAlloc(bytes); }
   static void operator delete(void* block, size_t bytes) { ObjectFree(block, bytes); }
   static void* operator new(size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
-  static void operator delete(void* block, size_t bytes, std::align_val_t align) { ::operator delete(block, bytes, align); }
+  static void operator delete(void* block, size_t, std::align_val_t align) { ::operator delete(block, align); }
 };
 
 }  // namespace engine

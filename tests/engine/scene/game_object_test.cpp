@@ -299,8 +299,8 @@ TEST(World, SubsystemsThatListenHearOfEverySweptObject) {
    private:
     std::vector<std::string>& m_Heard;
   };
+  std::vector<std::string> asItself, asBase;  // outlive the World, which sweeps the rest at its end
   testutil::TestWorld w;
-  std::vector<std::string> asItself, asBase;
   w.AddSubsystem(std::make_unique<Listener>(asItself));
   w.AddSubsystem(std::unique_ptr<engine::Subsystem>(std::make_unique<Listener>(asBase)));
   auto* p = w.CreateObject("p");
@@ -311,6 +311,9 @@ TEST(World, SubsystemsThatListenHearOfEverySweptObject) {
   const std::vector<std::string> expected{"p", "kid"};
   EXPECT_EQ(asItself, expected);
   EXPECT_EQ(asBase, expected);
+  w.Destroy(w.Find("stays"));
+  w.Step(0.016f);
+  EXPECT_EQ(asItself.back(), "stays");
 }
 
 }  // namespace
