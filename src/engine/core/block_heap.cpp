@@ -5,20 +5,12 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/sanitizer.h"
+
 namespace engine {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPassThrough = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPassThrough = true;
-#else
-constexpr bool kPassThrough = false;
-#endif
-#else
-constexpr bool kPassThrough = false;
-#endif
+constexpr bool kPassThrough = kAddressSanitizer;
 
 // A block is a 16-byte header (its class) and the caller's bytes, 16-byte aligned.
 constexpr size_t kHeader = 16;

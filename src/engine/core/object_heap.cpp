@@ -3,20 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/sanitizer.h"
+
 namespace engine {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPassThrough = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPassThrough = true;
-#else
-constexpr bool kPassThrough = false;
-#endif
-#else
-constexpr bool kPassThrough = false;
-#endif
+constexpr bool kPassThrough = kAddressSanitizer;
 
 constexpr size_t kStep = 16;
 constexpr size_t kClasses = kObjectHeapLargest / kStep;  // class k holds blocks of (k + 1) * kStep bytes

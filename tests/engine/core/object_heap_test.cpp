@@ -9,19 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/sanitizer.h"
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = engine::kAddressSanitizer;
 
 struct Block {
   unsigned char* p;
