@@ -18,7 +18,7 @@ layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aClip;
 uniform vec2 uScreen;
 out vec2 vUV;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour per quad or polygon: nothing to interpolate per pixel
 flat out vec4 vShape;
 flat out vec4 vClip;
 void main() {
@@ -36,7 +36,7 @@ void main() {
 // clip nor an edge needs a test there.
 constexpr const char* kFragment = R"(
 in vec2 vUV;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in vec4 vShape;
 flat in vec4 vClip;
 uniform sampler2D uAtlas;
@@ -103,6 +103,9 @@ bool Canvas2D::Init(FontLibrary& fonts) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  m_TargetHasAlpha = alphaBits > 0;
   return !gl::CheckError("Canvas2D::Init");
 }
 
@@ -379,7 +382,14 @@ void Canvas2D::End() {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // A window with an alpha channel keeps it as coverage (the page behind a browser canvas shows
+  // through where nothing opaque was drawn). Without one only the colour blend matters, and the
+  // plain blend gives the same colour: software GL blends a separate alpha function at about a
+  // third more cost per pixel, which a full-screen dimming layer pays on every pixel.
+  if (m_TargetHasAlpha)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (const ShaderProgram& p : m_Programs) {
     glUseProgram(p.Id());
     glUniform2f(p.Uniform("uScreen"), static_cast<float>(m_Size.x), static_cast<float>(m_Size.y));

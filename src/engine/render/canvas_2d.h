@@ -26,7 +26,8 @@ class Canvas2D {
   Canvas2D(const Canvas2D&) = delete;
   Canvas2D& operator=(const Canvas2D&) = delete;
 
-  // Needs a current GL context. `fonts` must outlive the canvas.
+  // Needs a current GL context with the window's framebuffer bound: the canvas draws into that
+  // framebuffer and reads its format here. `fonts` must outlive the canvas.
   bool Init(FontLibrary& fonts);
   void Release();
 
@@ -111,6 +112,7 @@ class Canvas2D {
   glm::ivec2 m_Size{0};
   float m_Clip[4] = {-1e9f, -1e9f, 1e9f, 1e9f};
   int m_LastDrawCalls = 0;
+  bool m_TargetHasAlpha = true;  // the window's framebuffer stores alpha (read at Init)
   std::unordered_set<std::string> m_Unknown;  // sprite/icon names already reported
 };
 
