@@ -38,19 +38,27 @@ struct CastTable {
 };
 // Learns (and returns) the cast of `c` with `cast`, the real dynamic_cast.
 void* LearnCast(Component& c, CastTable& table, void* (*cast)(Component&));
+// One table per class asked about. At namespace scope rather than a function's static, so that
+// reading it needs no guard and the known case of ComponentCast stays a few inlined instructions
+// (a level's build and its first frame ask hundreds of thousands of times).
+template <typename T>
+inline CastTable g_CastTable{};
+template <typename T>
+[[gnu::noinline]] void* LearnCastTo(Component& c) {
+  return LearnCast(c, g_CastTable<T>, [](Component& x) -> void* { return dynamic_cast<T*>(&x); });
+}
 }  // namespace detail
 
 // The component as a T (a subclass or the class itself), or null.
 template <typename T>
-[[nodiscard]] T* ComponentCast(Component* c) {
+[[nodiscard]] inline T* ComponentCast(Component* c) {
   if constexpr (std::is_same_v<T, Component>) {
     return c;
   } else {
-    static detail::CastTable table;  // one per class asked about
-    const int32_t entry = table.Entry(c->TypeIndex());
+    const int32_t entry = detail::g_CastTable<T>.Entry(c->TypeIndex());
     if (entry == detail::CastTable::kNone) return nullptr;
     if (entry != 0) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (entry > 0 ? entry - 1 : entry));
-    return static_cast<T*>(detail::LearnCast(*c, table, [](Component& x) -> void* { return dynamic_cast<T*>(&x); }));
+    return static_cast<T*>(detail::LearnCastTo<T>(*c));
   }
 }
 

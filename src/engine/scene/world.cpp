@@ -78,7 +78,15 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   obj->m_SceneId = m_ActiveSceneId;
   if (parent) {
     obj->m_SceneId = parent->Root().Object().m_SceneId;
-    obj->GetTransform().SetParent(parent, false);
+    // What SetParent comes to for a new object (a dirty leaf without components, active by
+    // itself): the links, and the parent's activity.
+    Transform& t = obj->GetTransform();
+    t.m_Parent = parent;
+    parent->m_Children.push_back(&t);
+    if (!parent->Object().m_ActiveInHierarchy) {
+      obj->m_ActiveInHierarchy = false;
+      StructureChanged();
+    }
   }
   return obj;
 }
@@ -291,15 +299,30 @@ bool PlaceByKey(std::vector<T>& items, std::vector<T>& slots, const Key& key) {
 
 }  // namespace
 
-// A level's components and objects arrive nearly in serial order but in many short runs (an
-// instance's own components are attached after the template's children are built, and created
-// before them; objects made in a level's first frame join it), so large lists are ordered by
-// placing rather than comparing.
+// A level's components arrive nearly in serial order: an instance's own components are attached
+// after the template's children are built and created before them, so each sits a few places
+// early. An insertion sort puts them back in about one pass over the queue; past a budget of
+// moves (a queue far from order) the rest is placed by key or sorted.
 void World::SortStartQueue() {
+  std::vector<QueuedStart>& queue = m_StartQueue;
+  size_t budget = 8 * queue.size();
+  for (size_t i = 1; i < queue.size(); ++i) {
+    if (queue[i - 1].serial < queue[i].serial) continue;
+    const QueuedStart item = queue[i];
+    size_t at = i;
+    while (at > 0 && queue[at - 1].serial > item.serial && budget > 0) {
+      queue[at] = queue[at - 1];
+      --at;
+      --budget;
+    }
+    queue[at] = item;
+    if (budget == 0) break;
+  }
+  if (budget > 0) return;
   const auto bySerial = [](const QueuedStart& a, const QueuedStart& b) { return a.serial < b.serial; };
-  if (std::is_sorted(m_StartQueue.begin(), m_StartQueue.end(), bySerial)) return;
-  if (!PlaceByKey(m_StartQueue, m_StartScratch, [](const QueuedStart& q) { return q.serial; }))
-    std::sort(m_StartQueue.begin(), m_StartQueue.end(), bySerial);
+  if (std::is_sorted(queue.begin(), queue.end(), bySerial)) return;
+  if (!PlaceByKey(queue, m_StartScratch, [](const QueuedStart& q) { return q.serial; }))
+    std::sort(queue.begin(), queue.end(), bySerial);
 }
 
 void World::RunPhysics() {

@@ -56,7 +56,7 @@ struct ParseError {
 // A RefContext that only checks paths syntactically at parse time.
 class NullRefs final : public RefContext {
  public:
-  void Defer(Component&, std::string, Resolve) override {}
+  void Defer(Component&, std::string_view, Resolve) override {}
 };
 
 class Parser {
@@ -248,13 +248,40 @@ struct PendingRef {
   RefContext::Resolve resolve;
 };
 
+// The references of one instantiation, kept from one to the next on the building thread (a
+// level defers thousands, and a list per level grew by doubling). An instantiation started while
+// another one binds (none does today: no hook runs before binding ends) gets a list of its own.
+class RefList {
+ public:
+  RefList() : m_Refs(t_InUse ? m_Own : t_Refs), m_Shared(!t_InUse) {
+    if (m_Shared) t_InUse = true;
+  }
+  ~RefList() {
+    m_Refs.clear();
+    if (m_Shared) t_InUse = false;
+  }
+  RefList(const RefList&) = delete;
+  RefList& operator=(const RefList&) = delete;
+  std::vector<PendingRef>& Refs() { return m_Refs; }
+
+ private:
+  static thread_local std::vector<PendingRef> t_Refs;
+  static thread_local bool t_InUse;
+  std::vector<PendingRef> m_Own;
+  std::vector<PendingRef>& m_Refs;
+  bool m_Shared;
+};
+thread_local std::vector<PendingRef> RefList::t_Refs;
+thread_local bool RefList::t_InUse = false;
+
 class Binder final : public RefContext {
  public:
-  void Defer(Component& from, std::string path, Resolve resolve) override {
-    refs.push_back({&from.Object(), root, std::move(path), std::move(resolve)});
+  void Defer(Component& from, std::string_view path, Resolve resolve) override {
+    refs.push_back({&from.Object(), root, std::string(path), resolve});
   }
   GameObject* root = nullptr;
-  std::vector<PendingRef> refs;
+  RefList list;
+  std::vector<PendingRef>& refs = list.Refs();
   // Scenes: the root objects built so far; "/Name/..." starts at the root object named Name.
   std::vector<GameObject*> sceneRoots;
 };

@@ -35,12 +35,19 @@ namespace engine {
 // "../Marker"); a leading "/" starts at the template's root.
 class RefContext {
  public:
-  using Resolve = std::function<std::string(GameObject* target)>;  // returns an error or ""
+  // Sets the field at `slot` to `target` (or to one of its components); returns an error or "".
+  // A plain function and the field's address rather than a closure: a level defers thousands of
+  // references, and each closure was a heap object to make, move and free.
+  struct Resolve {
+    std::string (*bind)(void* slot, GameObject* target) = nullptr;
+    void* slot = nullptr;
+    std::string operator()(GameObject* target) const { return bind(slot, target); }
+  };
   virtual ~RefContext() = default;
   // `from` is the component holding the field; its object is where a relative path starts.
   // (Template checks apply fields to a detached scratch component, so only the binder that
-  // instantiates may touch from.Object().)
-  virtual void Defer(Component& from, std::string path, Resolve resolve) = 0;
+  // instantiates may touch from.Object().) `path` is read during the call only.
+  virtual void Defer(Component& from, std::string_view path, Resolve resolve) = 0;
 };
 
 struct FieldInfo {
@@ -246,8 +253,7 @@ class TypeBuilder {
         field = nullptr;
         return;
       }
-      M* slot = &field;
-      ctx.Defer(owner, value, [slot](GameObject* target) { return Bind(*slot, target); });
+      ctx.Defer(owner, value, {&BindSlot<typename IsRef<M>::Target>, &field});
     } else if constexpr (IsVector<M>::value && !std::is_same_v<M, typename Decoded<M>::Type>) {
       field.clear();
       field.resize(value.size());
@@ -255,6 +261,11 @@ class TypeBuilder {
     } else {
       field = value;
     }
+  }
+
+  template <typename T>
+  static std::string BindSlot(void* slot, GameObject* target) {
+    return Bind(*static_cast<Ref<T>*>(slot), target);
   }
 
   template <typename T>
