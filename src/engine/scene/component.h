@@ -40,17 +40,19 @@ struct TypeInfo;
 class Collider;
 struct Collision;
 
-// The hooks the World calls on every component (the frame's, and the app's pause) that a
+// The hooks the World calls on every component (the frame's, the app's pause, and OnStart) that a
 // component type overrides. The World walks only the components whose type has the hook, so
-// meshes, colliders and bodies (which have none) cost nothing per frame.
+// meshes, colliders and bodies (which have none) cost nothing per frame, and a component with
+// none of them counts as started as soon as it could start: the start pass would only mark it.
 enum FrameHook : uint8_t {
   kHookFixedStep = 1,
   kHookUpdate = 2,
   kHookLateUpdate = 4,
   kHookApplicationPause = 8,
-  kAllFrameHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate | kHookApplicationPause,
+  kHookStart = 16,
+  kAllFrameHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate | kHookApplicationPause | kHookStart,
 };
-inline constexpr int kFrameHookKinds = 4;
+inline constexpr int kFrameHookKinds = 4;  // the hooks with a list each (all but kHookStart)
 
 // Components come from the object heap: a level makes and frees thousands of them at once.
 class Component : public ObjectPooled {
@@ -86,6 +88,8 @@ class Component : public ObjectPooled {
   [[nodiscard]] bool Enabled() const { return m_Enabled; }
   void SetEnabled(bool enabled);
   [[nodiscard]] bool IsActiveAndEnabled() const;
+  // OnStart has run (for a type without OnStart and frame hooks: it was created on an active
+  // object while enabled).
   [[nodiscard]] bool IsStarted() const { return m_Started; }
   [[nodiscard]] bool IsDestroyed() const { return m_PendingDestroy; }
 
@@ -135,6 +139,7 @@ constexpr uint8_t FrameHooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Base>) hooks |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Base>) hooks |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) hooks |= kHookApplicationPause;
+  if constexpr (!std::is_same_v<decltype(&T::OnStart), Base>) hooks |= kHookStart;
   return hooks;
 }
 

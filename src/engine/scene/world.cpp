@@ -108,6 +108,12 @@ void World::Register(Component& c) {
 
 void World::QueueStart(Component& c) {
   if (c.m_Started || c.m_StartQueued || !c.m_Created || !c.m_Enabled || !c.m_Object->ActiveInHierarchy()) return;
+  // Nothing to call and no hook waits for it: the pass would only mark it started (most of a
+  // level's components, which the first frame then need not visit).
+  if (c.m_Hooks == 0) {
+    c.m_Started = true;
+    return;
+  }
   c.m_StartQueued = true;
   if (!m_InStartPass) {
     m_StartQueue.push_back({c.m_Serial, &c});  // sorted when the pass begins
@@ -305,20 +311,20 @@ bool PlaceByKey(std::vector<T>& items, std::vector<T>& slots, const Key& key) {
 // moves (a queue far from order) the rest is placed by key or sorted.
 void World::SortStartQueue() {
   std::vector<QueuedStart>& queue = m_StartQueue;
-  size_t budget = 8 * queue.size();
-  for (size_t i = 1; i < queue.size(); ++i) {
+  const size_t budget = 8 * queue.size();
+  size_t moved = 0;
+  for (size_t i = 1; i < queue.size() && moved <= budget; ++i) {
     if (queue[i - 1].serial < queue[i].serial) continue;
     const QueuedStart item = queue[i];
     size_t at = i;
-    while (at > 0 && queue[at - 1].serial > item.serial && budget > 0) {
+    do {
       queue[at] = queue[at - 1];
       --at;
-      --budget;
-    }
+    } while (at > 0 && queue[at - 1].serial > item.serial);
     queue[at] = item;
-    if (budget == 0) break;
+    moved += i - at;
   }
-  if (budget > 0) return;
+  if (moved <= budget) return;
   const auto bySerial = [](const QueuedStart& a, const QueuedStart& b) { return a.serial < b.serial; };
   if (std::is_sorted(queue.begin(), queue.end(), bySerial)) return;
   if (!PlaceByKey(queue, m_StartScratch, [](const QueuedStart& q) { return q.serial; }))

@@ -155,7 +155,8 @@ class World {
   // Counts changes to what FindObjectsOfType finds (see there).
   void StructureChanged() { ++m_Structure; }
   // Called whenever a component may have become created, enabled and active: it starts in the
-  // next start pass (or in this one, if the pass has not reached it yet).
+  // next start pass (or in this one, if the pass has not reached it yet); one whose type has no
+  // OnStart and no frame hook is marked started at once.
   void QueueStart(Component& c);
   void MarkDestroyed(GameObject& obj);
   void RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&));
