@@ -1,6 +1,7 @@
 #include "gameplay/npc_manager.h"
 
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -43,7 +44,7 @@ void NPCManager::OnStart() {
   // was an allocation per doubling.
   Object().ForEachComponentInChildren<engine::MeshRenderer>(
       [this](engine::MeshRenderer& r) {
-        if (r.Material != "money") return;
+        if (std::string_view(r.Material) != "money") return;  // sizes first: most differ
         m_Renderer.emplace_back(&r);
         r.SetFloat("_Money", FillValue());  // the full wallet (as drawn unset); its slot exists before play
       },

@@ -28,6 +28,7 @@ World::World(engine::Services& services)
   m_DoomedComponents.reserve(1024);
   m_Touched.reserve(64);
   m_ChildScratch.reserve(256);
+  m_FoundSubsystems.reserve(32);  // more than the kinds of subsystem: asking in play allocates nothing
 }
 
 World::FoundCache& World::FoundCacheFor(const std::type_info& type) const {
@@ -67,6 +68,7 @@ World::~World() {
   SweepDestroyed();
   m_Routines.StopAll();
   m_SweepListeners.clear();
+  m_FoundSubsystems.clear();
   m_Subsystems.clear();
 }
 
@@ -106,14 +108,10 @@ void World::Register(Component& c) {
   }
 }
 
-void World::QueueStart(Component& c) {
-  if (c.m_Started || c.m_StartQueued || !c.m_Created || !c.m_Enabled || !c.m_Object->ActiveInHierarchy()) return;
-  // Nothing to call and no hook waits for it: the pass would only mark it started (most of a
-  // level's components, which the first frame then need not visit).
-  if (c.m_Hooks == 0) {
-    c.m_Started = true;
-    return;
-  }
+// A component that can start and has something to start (see QueueStart). A type with neither
+// OnStart nor frame hooks is marked at once there: the pass would only mark it (most of a level's
+// components, which the first frame then need not visit).
+void World::EnqueueStart(Component& c) {
   c.m_StartQueued = true;
   if (!m_InStartPass) {
     m_StartQueue.push_back({c.m_Serial, &c});  // sorted when the pass begins

@@ -128,10 +128,18 @@ class World {
     m_Subsystems.push_back(std::move(s));
     return ref;
   }
+  // The first subsystem that is a T. Found ones are kept (subsystems live as long as the World
+  // and are only appended, so the first stays the first): components look theirs up as they are
+  // created, thousands of times in a level's build, and each search was a dynamic_cast per entry.
   template <typename T>
   [[nodiscard]] T* GetSubsystem() const {
+    for (const FoundSubsystem& f : m_FoundSubsystems)
+      if (f.type == &typeid(T)) return static_cast<T*>(f.subsystem);
     for (const auto& s : m_Subsystems)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        m_FoundSubsystems.push_back({&typeid(T), t});
+        return t;
+      }
     return nullptr;
   }
 
@@ -156,8 +164,17 @@ class World {
   void StructureChanged() { ++m_Structure; }
   // Called whenever a component may have become created, enabled and active: it starts in the
   // next start pass (or in this one, if the pass has not reached it yet); one whose type has no
-  // OnStart and no frame hook is marked started at once.
-  void QueueStart(Component& c);
+  // OnStart and no frame hook is marked started at once. Inline: every component of a level passes
+  // here as it is created, and most are of such types.
+  void QueueStart(Component& c) {
+    if (c.m_Started || c.m_StartQueued || !c.m_Created || !c.m_Enabled || !c.m_Object->ActiveInHierarchy()) return;
+    if (c.m_Hooks == 0) {
+      c.m_Started = true;
+      return;
+    }
+    EnqueueStart(c);
+  }
+  void EnqueueStart(Component& c);
   void MarkDestroyed(GameObject& obj);
   void RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&));
   void RunStarts();
@@ -226,6 +243,11 @@ class World {
   bool m_Sweeping = false;
   std::vector<std::unique_ptr<Subsystem>> m_Subsystems;
   std::vector<Subsystem*> m_SweepListeners;  // the subsystems that override OnObjectSwept, in order
+  struct FoundSubsystem {
+    const std::type_info* type;  // the class asked for (a second entry if its typeid moves)
+    void* subsystem;             // as that class
+  };
+  mutable std::vector<FoundSubsystem> m_FoundSubsystems;  // GetSubsystem's answers
   std::vector<std::pair<std::string, std::function<void(World&)>>> m_SceneBuilders;
   std::string m_ActiveSceneName;
   std::string m_PendingScene;
