@@ -191,14 +191,16 @@ TEST(FrameOrder, ApplicationPauseReachesRunningComponentsAtOnce) {
 // Many components at once (a level's worth) keep the creation order of the few: enabled in a
 // scrambled order, they start in creation order, and objects marked in a scrambled order are
 // destroyed in creation order. The cases: a few; many with close serials (every one, every
-// second); many spread out among components and objects left alone.
+// second); many spread out among components and objects left alone; many nearly in order, as a
+// level's build queues them (each one scrambled only among its 8 neighbours).
 TEST(FrameOrder, ManyComponentsStartAndGoInCreationOrder) {
   struct Case {
     int made;
     int every;  // every `every`-th one made is enabled, then destroyed
+    size_t window = 0;  // scrambled within runs of this many (0: all at once)
   };
-  for (const Case c : {Case{6, 1}, Case{900, 1}, Case{900, 2}, Case{3000, 10}}) {
-    SCOPED_TRACE(testing::Message() << c.made << " made, every " << c.every);
+  for (const Case c : {Case{6, 1}, Case{900, 1}, Case{900, 2}, Case{3000, 10}, Case{900, 1, 8}, Case{3000, 3, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.made << " made, every " << c.every << ", window " << c.window);
     testutil::TestWorld w;
     w.Types().Add<Recorder>("Recorder");
     std::vector<engine::Ref<Recorder>> all;
@@ -210,7 +212,11 @@ TEST(FrameOrder, ManyComponentsStartAndGoInCreationOrder) {
     std::vector<int> chosen;
     for (int i = 0; i < c.made; i += c.every) chosen.push_back(i);
     std::vector<int> scrambled = chosen;
-    std::shuffle(scrambled.begin(), scrambled.end(), std::mt19937(static_cast<unsigned>(c.made + c.every)));
+    std::mt19937 random(static_cast<unsigned>(c.made + c.every));
+    const size_t window = c.window ? c.window : scrambled.size();
+    for (size_t at = 0; at < scrambled.size(); at += window)
+      std::shuffle(scrambled.begin() + static_cast<std::ptrdiff_t>(at),
+                   scrambled.begin() + static_cast<std::ptrdiff_t>(std::min(scrambled.size(), at + window)), random);
     const auto expect = [&](const char* hook) {
       std::vector<std::string> want;
       for (const int i : chosen) want.push_back(std::to_string(i) + "." + hook);
@@ -227,6 +233,36 @@ TEST(FrameOrder, ManyComponentsStartAndGoInCreationOrder) {
     w.Step(1.0f / 60.0f);
     expect("Destroy");
   }
+}
+
+// A component whose type has no OnStart and no frame hook has nothing to wait for: it counts as
+// started as soon as it could start (created, enabled, on an active object), while one with an
+// OnStart waits for the start pass. Disabled or on an inactive object, it waits until it can.
+TEST(FrameOrder, ComponentsWithoutStartOrHooksCountAsStartedOnceTheyCouldStart) {
+  class Plain : public engine::Component {};
+  testutil::TestWorld w;
+  w.Types().Add<Recorder>("Recorder");
+  auto* obj = w.CreateObject("obj");
+  Plain* plain = obj->AddComponent<Plain>();
+  g_NextId = "r";
+  Recorder* recorder = obj->AddComponent<Recorder>();
+  EXPECT_TRUE(plain->IsStarted());
+  EXPECT_FALSE(recorder->IsStarted());
+  w.Step(1.0f / 60.0f);
+  EXPECT_TRUE(recorder->IsStarted());
+
+  auto* hidden = w.CreateObject("hidden");
+  hidden->SetActive(false);
+  Plain* inside = hidden->AddComponent<Plain>();
+  Plain* off = hidden->AddComponent<Plain>();
+  off->SetEnabled(false);
+  w.Step(1.0f / 60.0f);
+  EXPECT_FALSE(inside->IsStarted());
+  hidden->SetActive(true);
+  EXPECT_TRUE(inside->IsStarted()) << "created when its object became active";
+  EXPECT_FALSE(off->IsStarted()) << "disabled";
+  off->SetEnabled(true);
+  EXPECT_TRUE(off->IsStarted());
 }
 
 }  // namespace

@@ -316,4 +316,25 @@ TEST(World, SubsystemsThatListenHearOfEverySweptObject) {
   EXPECT_EQ(asItself.back(), "stays");
 }
 
+// GetSubsystem answers with the first subsystem of the class asked for, also once it has kept
+// the answer: a later one of the same class does not take its place, and a class that was missing
+// when asked is found once it is added.
+TEST(World, GetSubsystemKeepsTheFirstOfAClass) {
+  class Stage : public engine::Subsystem {};
+  class Lights : public Stage {};
+  class Sound : public engine::Subsystem {};
+  testutil::TestWorld w;
+  EXPECT_EQ(w.GetSubsystem<Lights>(), nullptr);
+  Stage& first = w.AddSubsystem(std::make_unique<Stage>());
+  EXPECT_EQ(w.GetSubsystem<Stage>(), &first);
+  EXPECT_EQ(w.GetSubsystem<Lights>(), nullptr);
+  Lights& lights = w.AddSubsystem(std::make_unique<Lights>());
+  EXPECT_EQ(w.GetSubsystem<Lights>(), &lights) << "missing when first asked";
+  EXPECT_EQ(w.GetSubsystem<Stage>(), &first) << "the first stays the answer";
+  EXPECT_EQ(w.GetSubsystem<Sound>(), nullptr);
+  Sound& sound = w.AddSubsystem(std::make_unique<Sound>());
+  EXPECT_EQ(w.GetSubsystem<Sound>(), &sound);
+  EXPECT_EQ(w.GetSubsystem<engine::Subsystem>(), w.GetSubsystem<Stage>()) << "first of all";
+}
+
 }  // namespace
