@@ -317,6 +317,60 @@ GameObject* Abandon(World& world, GameObject* obj) {
   return nullptr;
 }
 
+// Walks `path` from `start` as Transform::Find does, staying among the objects made since the one
+// with serial `since` (the instance being built, which has only its own objects below it): null
+// when the path names no object or steps out of them.
+Transform* FindInside(Transform* start, std::string_view path, uint64_t since) {
+  Transform* cur = start;
+  while (!path.empty() && cur) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (part == "..") {
+      cur = cur->Parent();
+      if (cur && cur->Object().CreationSerial() < since) return nullptr;
+    } else if (part != "." && !part.empty()) {
+      Transform* next = nullptr;
+      for (Transform* c : cur->Children())
+        if (c->Object().Name() == part) {
+          next = c;
+          break;
+        }
+      cur = next;
+    }
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return cur;
+}
+
+// Binds the references deferred since `first` that resolve inside the instance just built under
+// `root`, while its objects are still in the cache; the others wait for BindAll, in their order.
+// The targets are those BindAll would find: no hook runs during a build, and what is built after
+// it only appends children and components, so a first match inside the instance, by name or by a
+// field's component type, stays the first. A path that leaves the instance waits: names outside
+// it (its root's own name included, which the node instancing it may still change) are not final.
+void BindInside(Binder& binder, size_t first, const GameObject& root) {
+  const uint64_t since = root.CreationSerial();
+  std::vector<PendingRef>& refs = binder.refs;
+  size_t kept = first;
+  for (size_t i = first; i < refs.size(); ++i) {
+    PendingRef& r = refs[i];
+    Transform* target = nullptr;
+    if (r.from->CreationSerial() >= since) {
+      std::string_view path = r.path;
+      Transform* start = &r.from->GetTransform();
+      if (!path.empty() && path.front() == '/') {
+        path.remove_prefix(1);
+        start = r.root && r.root->CreationSerial() >= since ? &r.root->GetTransform() : nullptr;
+      }
+      if (start) target = FindInside(start, path, since);
+    }
+    if (target && r.resolve(&target->Object()).empty()) continue;
+    if (kept != i) refs[kept] = std::move(r);
+    ++kept;
+  }
+  refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(kept), refs.end());
+}
+
 GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder, Extra extra) {
   const ObjectTemplate& tpl = *node.instanceOf;
   // The nested template's own paths start at its own root.
@@ -324,7 +378,9 @@ GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* par
   binder.root = nullptr;
   extra.components += node.components.size();
   extra.children += node.children.size();
+  const size_t firstRef = binder.refs.size();
   GameObject* obj = Build(world, tpl.Root(), parent, binder, tpl.File(), true, extra);
+  if (obj) BindInside(binder, firstRef, *obj);
   binder.root = saved;
   return obj;
 }

@@ -244,6 +244,47 @@ TEST(ObjectTemplate, ObjectCountAndNestingHaveLimitsNestedTemplatesIncluded) {
   }
 }
 
+// A reference written in a nested template binds to what the whole tree holds once it is built:
+// the objects and components its instancing node adds (a second "Arm" comes after the template's
+// own, a Walker on the root), the siblings built after it, and the name the node gives its root.
+TEST(ObjectTemplate, NestedTemplateReferencesSeeTheWholeTree) {
+  TempAssets assets;
+  assets.Write("templates/Part.json", R"({"name": "Part", "children": [{"name": "Arm", "components": [{"type": "Walker",
+      "fields": {"Buddy": "..", "Target": "../../Sibling", "Marks": ["..", "/Arm", "../Arm", "../../Renamed/Arm"]}}]}]})");
+  assets.Write("templates/Whole.json", R"({"name": "Whole", "children": [
+      {"template": "templates/Part", "name": "Renamed", "components": [{"type": "Walker"}], "children": [{"name": "Arm"}]},
+      {"name": "Sibling"}]})");
+  assets.Write("templates/Stale.json", R"({"name": "Stale", "children": [{"template": "templates/Bad", "name": "Renamed"}]})");
+  assets.Write("templates/Bad.json", R"({"name": "Part", "children": [{"name": "Arm", "components": [{"type": "Walker",
+      "fields": {"Target": "../../Part/Arm"}}]}]})");
+  testutil::TestWorld w;
+  w.Types().Add<Walker>("Walker");
+  w.Resources().SetRoot(assets.root);
+  auto whole = w.Resources().LoadTemplate("templates/Whole");
+  ASSERT_TRUE(whole);
+  for (int copy = 0; copy < 2; ++copy) {
+    SCOPED_TRACE(copy);
+    engine::GameObject* root = whole->Instantiate(w);
+    ASSERT_NE(root, nullptr);
+    engine::GameObject& part = root->GetTransform().GetChild(0)->Object();
+    engine::GameObject& arm = part.GetTransform().GetChild(0)->Object();
+    ASSERT_EQ(part.GetTransform().ChildCount(), 2);
+    auto* walker = arm.GetComponent<Walker>();
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->Buddy.Get(), part.GetComponent<Walker>()) << "a component the instancing node adds";
+    EXPECT_EQ(walker->Target.Get(), &root->GetTransform().GetChild(1)->Object()) << "a sibling built later";
+    ASSERT_EQ(walker->Marks.size(), 4u);
+    EXPECT_EQ(walker->Marks[0].Get(), &part);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(walker->Marks[i].Get(), &arm) << "the first Arm, mark " << i;
+  }
+  auto stale = w.Resources().LoadTemplate("templates/Stale");
+  ASSERT_TRUE(stale);
+  engine::LogCapture cap;
+  EXPECT_EQ(stale->Instantiate(w), nullptr) << "the root is no longer named Part";
+  ASSERT_EQ(cap.Errors().size(), 1u);
+  EXPECT_NE(cap.Errors()[0].find("\"../../Part/Arm\" names no object"), std::string::npos) << cap.Errors()[0];
+}
+
 TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
   TempAssets assets;
   assets.Write("t.json", R"({"name": "A", "components": [{"type": "Walker", "fields": {"Target": "Nowhere"}}]})");
