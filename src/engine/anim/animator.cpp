@@ -46,6 +46,7 @@ void Animator::ResetToDefaults() {
   m_Current = Playback{};
   m_Fading = Playback{};
   if (!m_Ctrl) return;
+  m_Values.reserve(m_Ctrl->parameters.size());  // one allocation per animator a level builds, not one per doubling
   for (const AnimatorParameter& p : m_Ctrl->parameters)
     m_Values.push_back(p.kind == ParameterKind::Bool && p.defaultValue ? 1 : 0);
   m_Current.state = m_Ctrl->defaultState;
