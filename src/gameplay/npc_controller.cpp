@@ -15,8 +15,7 @@
 void NPCController::OnStart() {
   m_NPCAnimator = Object().GetComponentInChildren<engine::Animator>(true);
   if (PlayerController* p = PlayerController::Instance()) {
-    p->EndGame.Add([this] { StopMove(); }, this);
-    m_Listening = true;
+    m_EndGameSubscription = p->EndGame.Add([this] { StopMove(); }, this);
   }
   if (engine::Animator* a = m_NPCAnimator.Get()) {
     a->Speed = m_Speed < 2.0f ? m_Speed / 1.5f : m_Speed * 0.25f;
@@ -26,8 +25,8 @@ void NPCController::OnStart() {
 }
 
 void NPCController::OnDestroy() {
-  if (m_Listening)
-    if (PlayerController* p = PlayerController::Instance()) p->EndGame.RemoveOwner(this);
+  if (m_EndGameSubscription != 0)
+    if (PlayerController* p = PlayerController::Instance()) p->EndGame.Remove(m_EndGameSubscription, this);
 }
 
 void NPCController::OnUpdate() {

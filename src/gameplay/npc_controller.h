@@ -3,6 +3,7 @@
 // falls at ground volumes and vanishes at the finish line unless targeted or ridden.
 #include <glm/glm.hpp>
 
+#include "engine/core/callback.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 
@@ -37,7 +38,7 @@ class NPCController : public engine::Component {
   bool m_Falling = false;
   glm::vec3 m_InitialValues{0.0f};
   bool m_IsFirst = true;
-  bool m_Listening = false;
+  engine::SubscriptionId m_EndGameSubscription = 0;  // to the player's EndGame; 0 while not subscribed
   engine::Ref<engine::Animator> m_NPCAnimator;
 };
 PP_COMPONENT_TYPE(NPCController);

@@ -35,18 +35,24 @@ AnimationSystem& AnimationSystem::Of(World& world) {
   return world.AddSubsystem(std::make_unique<AnimationSystem>());
 }
 
-void AnimationSystem::Register(Animator& a) { m_Animators.push_back(&a); }
+void AnimationSystem::Register(Animator& a) {
+  a.m_SystemSlot = m_Animators.size();
+  m_Animators.push_back(&a);
+}
 
 void AnimationSystem::Unregister(Animator& a) {
-  auto it = std::find(m_Animators.begin(), m_Animators.end(), &a);
-  if (it == m_Animators.end()) return;
-  *it = nullptr;
+  const size_t slot = a.m_SystemSlot;
+  if (slot >= m_Animators.size() || m_Animators[slot] != &a) return;
+  m_Animators[slot] = nullptr;
   ++m_Removed;
-  if (!m_Walking) Compact();
+  // The next walk compacts after itself; between walks the gaps go only once they are most of
+  // the list, so a level's animators going at once do not each move the rest.
+  if (!m_Walking && m_Removed * 2 > m_Animators.size()) Compact();
 }
 
 void AnimationSystem::Compact() {
   std::erase(m_Animators, nullptr);
+  for (size_t i = 0; i < m_Animators.size(); ++i) m_Animators[i]->m_SystemSlot = i;
   m_Removed = 0;
 }
 

@@ -28,7 +28,8 @@ class AnimationSystem : public Subsystem {
   [[nodiscard]] AnimationLibrary& Library() { return m_Library; }
   [[nodiscard]] size_t AnimatorCount() const { return m_Animators.size() - m_Removed; }
 
-  // Called by Animator on creation and destruction.
+  // Called by Animator on creation and destruction. Each animator keeps its index in the list,
+  // so a level's worth going at once costs each one a constant share (no search, no shift).
   void Register(Animator& a);
   void Unregister(Animator& a);
 
@@ -66,6 +67,7 @@ class AnimationSystem : public Subsystem {
   void KeepPose(const PoseKey& key, size_t bones);
 
  private:
+  // Drops the gaps, keeping the order (the order of the updates), and tells each animator its new index.
   void Compact();
 
   static constexpr size_t kSharedPoses = 32;

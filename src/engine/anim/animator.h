@@ -68,6 +68,7 @@ class Animator : public Component {
   void Advance(float dt, AnimationSystem& system);
 
  private:
+  friend class AnimationSystem;
   struct Playback {
     int state = -1;
     double time = 0.0;      // seconds of clip time since the state began
@@ -99,6 +100,7 @@ class Animator : public Component {
   bool m_LoadTried = false;
   bool m_Bound = false;
   bool m_Registered = false;
+  size_t m_SystemSlot = 0;  // index in AnimationSystem's list while registered (the system keeps it)
   std::vector<unsigned char> m_Values;  // one per parameter: bool value or trigger set
   Playback m_Current;
   Playback m_Fading;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,17 @@ PP_COMPONENT_TYPE(AnimEventProbe) {
   t.Method("C", &AnimEventProbe::C);
   t.Method("Restart", &AnimEventProbe::Restart);
 }
+
+// Writes its object's name to a shared list when an animation event calls it: the order of the
+// names is the order the animators were updated in.
+class UpdateOrderProbe : public engine::Component {
+ public:
+  static inline std::vector<std::string>* sink = nullptr;
+  void Tick() {
+    if (sink) sink->push_back(Object().Name());
+  }
+};
+PP_COMPONENT_TYPE(UpdateOrderProbe) { t.Method("Tick", &UpdateOrderProbe::Tick); }
 
 class TempAssets {
  public:
@@ -453,6 +465,56 @@ TEST_F(AnimatorTest, TheWorldsFrameAnimatesEnabledAnimatorsWithScaledTime) {
   world.Destroy(rig);
   world.Step(1.0f / 60.0f);
   EXPECT_EQ(AnimationSystem::Of(world).AnimatorCount(), 0u);
+}
+
+// Animators leave the update in any order and any number at once (a level going, a carrier
+// falling off); the rest are still updated in creation order, and new ones after them.
+TEST_F(AnimatorTest, RemovalsInAnyOrderKeepTheUpdateOrder) {
+  world.Types().Add<UpdateOrderProbe>("UpdateOrderProbe");
+  assets.Write("c/tick.json", R"({"length": 0.1, "loop": true, "events": [{"time": 0.05, "method": "Tick"}]})");
+  assets.Write("tick.json", R"({"states": [{"name": "T", "clip": "c/tick.json"}]})");
+  std::vector<std::string> order;
+  UpdateOrderProbe::sink = &order;
+  std::vector<engine::GameObject*> rigs;
+  std::vector<std::string> alive;
+  const auto make = [&](int i) {
+    engine::GameObject* o = world.CreateObject("R" + std::to_string(i));
+    o->AddComponent<UpdateOrderProbe>();
+    o->AddComponent<Animator>()->Controller = "tick.json";
+    rigs.push_back(o);
+    alive.push_back(o->Name());
+  };
+  const auto destroy = [&](const std::vector<int>& which) {
+    for (int i : which) {
+      world.Destroy(rigs[static_cast<size_t>(i)]);
+      std::erase(alive, "R" + std::to_string(i));
+    }
+    world.Step(0.1f);  // swept at the end of this frame
+  };
+  const auto expectOrder = [&](const char* what) {
+    order.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(order, alive) << what;
+    EXPECT_EQ(AnimationSystem::Of(world).AnimatorCount(), alive.size()) << what;
+  };
+  for (int i = 0; i < 40; ++i) make(i);
+  world.Step(0.1f);
+  expectOrder("all");
+  destroy({39, 0, 7, 22, 21, 5});  // a few, out of order: the walk skips the gaps
+  expectOrder("a few gone");
+  std::vector<int> most;
+  for (int i = 30; i >= 1; --i)
+    if (i != 5 && i != 7 && i != 21 && i != 22 && i % 4 != 0) most.push_back(i);
+  destroy(most);  // more than half at once: the list is compacted between walks
+  make(40);
+  make(41);
+  expectOrder("most gone, two new");
+  std::vector<int> rest;
+  for (int i = 0; i < 42; ++i)
+    if (std::find(alive.begin(), alive.end(), "R" + std::to_string(i)) != alive.end() && i != 41) rest.push_back(i);
+  destroy(rest);
+  expectOrder("one left");
+  UpdateOrderProbe::sink = nullptr;
 }
 
 // ---- loading ----
