@@ -111,9 +111,9 @@ class Component : public ObjectPooled {
  private:
   friend class GameObject;
   friend class World;
-  GameObject* m_Object = nullptr;
-  const TypeInfo* m_Type = nullptr;
-  HandleId m_Handle;
+  // The flags share the first 16 bytes with the vtable pointer, so the sweep's disable pass reads
+  // one cache line of a component wherever its heap block starts (blocks are 16-byte aligned);
+  // the handle and the object, which the other passes and the frame's walks read, come next.
   bool m_Enabled = true;
   bool m_Created = false;
   bool m_Started = false;
@@ -122,12 +122,15 @@ class Component : public ObjectPooled {
   bool m_StartQueued = false;  // waiting in the World's start queue
   bool m_Swept = false;        // being freed by the sweep now
   uint8_t m_Hooks = kAllFrameHooks;
+  HandleId m_Handle;
+  GameObject* m_Object = nullptr;
+  const TypeInfo* m_Type = nullptr;
   uint32_t m_TypeIndex = 0;
+  uint32_t m_TypeSlot = 0;  // slot in the World's list of the components of its type
   uint64_t m_Serial = 0;  // creation order in the World
   // Slots in the World's hook lists (FixedStep, Update, LateUpdate, ApplicationPause), for the
   // types that have them.
   uint32_t m_HookSlot[kFrameHookKinds] = {};
-  uint32_t m_TypeSlot = 0;  // slot in the World's list of the components of its type
 };
 
 // The FrameHook bits of a component type (a hook is overridden when &T::Hook is not Component's).

@@ -25,6 +25,9 @@ World::World(engine::Services& services)
   m_Marked.reserve(256);
   m_MarkedComponents.reserve(64);
   m_Doomed.reserve(256);
+  m_DoomedEntries.reserve(256);
+  m_DoomedOrder.reserve(256);
+  m_DoomedHandles.reserve(256);
   m_DoomedComponents.reserve(1024);
   m_Touched.reserve(64);
   m_ChildScratch.reserve(256);
@@ -382,10 +385,12 @@ void World::Step(float realDt) {
 }
 
 // The objects and components to free in this round of the sweep, in creation order (objects by
-// creation, each one's components in their order), as OnDisable and OnDestroy see them.
+// creation, each one's components in their order), as OnDisable and OnDestroy see them. Each
+// object is read once here: what the ordering and the gathering need goes into its entry.
 void World::CollectDoomed() {
   m_Doomed.clear();
   m_DoomedComponents.clear();
+  m_DoomedEntries.clear();
   m_Touched.clear();
   // Objects parented under a dying object after it was marked die with it. A child already marked
   // is in the list (marking and the list go together), so only the late ones are added.
@@ -394,7 +399,7 @@ void World::CollectDoomed() {
     if (o->m_Doomed) continue;
     o->m_Doomed = true;
     o->m_PendingDestroy = true;
-    m_Doomed.push_back(o);
+    m_DoomedEntries.push_back({o->m_Serial, o, o->m_Components.data(), o->m_Components.size()});
     for (Transform* child : o->GetTransform().Children())
       if (!child->Object().m_PendingDestroy) {
         child->Object().m_PendingDestroy = true;
@@ -402,13 +407,40 @@ void World::CollectDoomed() {
       }
   }
   m_Marked.clear();
-  const auto bySerial = [](const GameObject* a, const GameObject* b) { return a->m_Serial < b->m_Serial; };
-  if (!std::is_sorted(m_Doomed.begin(), m_Doomed.end(), bySerial) &&
-      !PlaceByKey(m_Doomed, m_DoomedScratch, [](const GameObject* o) { return o->m_Serial; }))
-    std::sort(m_Doomed.begin(), m_Doomed.end(), bySerial);
-  for (size_t i = 0; i < m_Doomed.size(); ++i) {
-    FetchAhead(m_Doomed, i);
-    for (const auto& c : m_Doomed[i]->m_Components) m_DoomedComponents.push_back(c.get());
+  // The entries stay where they are; only their positions are put in creation order (by placing
+  // when the serials lie close together, as a level's do), so the gathering reads them nearly in
+  // turn and nothing large is moved.
+  const std::vector<DoomedEntry>& entries = m_DoomedEntries;
+  std::vector<uint32_t>& order = m_DoomedOrder;
+  order.clear();
+  uint64_t lo = UINT64_MAX, hi = 0;
+  bool sorted = true;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    lo = std::min(lo, entries[i].serial);
+    hi = std::max(hi, entries[i].serial);
+    sorted = sorted && (i == 0 || entries[i - 1].serial < entries[i].serial);
+  }
+  if (sorted) {
+    for (size_t i = 0; i < entries.size(); ++i) order.push_back(static_cast<uint32_t>(i));
+  } else if (entries.size() >= 256 && hi - lo < 4 * static_cast<uint64_t>(entries.size())) {
+    // A level's worth (the buffer grows once, at a level change; play's few are compared).
+    std::vector<uint32_t>& slots = m_DoomedSlots;
+    slots.assign(static_cast<size_t>(hi - lo + 1), UINT32_MAX);
+    for (size_t i = 0; i < entries.size(); ++i) slots[static_cast<size_t>(entries[i].serial - lo)] = static_cast<uint32_t>(i);
+    for (uint32_t slot : slots)
+      if (slot != UINT32_MAX) order.push_back(slot);
+  } else {
+    for (size_t i = 0; i < entries.size(); ++i) order.push_back(static_cast<uint32_t>(i));
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return entries[a].serial < entries[b].serial; });
+  }
+  assert(order.size() == entries.size() && "two doomed objects with one serial");
+  for (size_t i = 0; i < order.size(); ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (i + kFetchAhead < order.size()) __builtin_prefetch(entries[order[i + kFetchAhead]].components);
+#endif
+    const DoomedEntry& e = entries[order[i]];
+    m_Doomed.push_back(e.object);
+    for (size_t k = 0; k < e.componentCount; ++k) m_DoomedComponents.push_back(e.components[k].get());
   }
   if (m_MarkedComponents.empty()) return;
   for (Component* c : m_MarkedComponents) {
@@ -443,6 +475,39 @@ void World::Unlink(Component& c) {
         if (q.component == &c) q.component = nullptr;
     c.m_StartQueued = false;
   }
+}
+
+void World::ReleaseAndUnlink(Component& c) {
+  MutableHandles().Release(c.m_Handle);
+  c.m_Swept = true;
+  Unlink(c);
+}
+
+// One walk in creation order releases and unlinks each doomed component and frees each doomed
+// object with its components right after, while they are in the cache. The components are
+// released in the order of the round's list (a live object's own doomed ones among them, by its
+// creation), which is the order the handle table hands their slots out again.
+void World::FreeDoomed() {
+  std::vector<Component*>& comps = m_DoomedComponents;
+  std::vector<GameObject*>& objs = m_Doomed;
+  size_t next = 0;
+  const auto releaseNext = [&] {
+    FetchAhead(comps, next);
+    if (next + kFetchAhead / 2 < comps.size()) MutableHandles().Prefetch(comps[next + kFetchAhead / 2]->m_Handle);
+    ReleaseAndUnlink(*comps[next++]);
+  };
+  for (size_t i = 0; i < objs.size(); ++i) {
+    FetchAhead(objs, i);
+    GameObject* o = objs[i];
+    // Before this object's own: the doomed components of live objects made before it.
+    while (next < comps.size() && comps[next]->m_Object != o && !comps[next]->m_Object->m_Doomed &&
+           comps[next]->m_Object->m_Serial < o->m_Serial)
+      releaseNext();
+    while (next < comps.size() && comps[next]->m_Object == o) releaseNext();
+    m_Objects[o->m_Index].reset();
+    ++m_NullObjects;
+  }
+  while (next < comps.size()) releaseNext();
 }
 
 void World::SweepDestroyed() {
@@ -481,33 +546,24 @@ void World::SweepDestroyed() {
     if (!m_SweepListeners.empty())
       for (GameObject* o : objs)
         for (Subsystem* s : m_SweepListeners) s->OnObjectSwept(*o);
-    // Release handles and unlink, then free.
-    for (size_t i = 0; i < comps.size(); ++i) {
-      FetchAhead(comps, i);
-      if (i + kFetchAhead / 2 < comps.size()) MutableHandles().Prefetch(comps[i + kFetchAhead / 2]->m_Handle);
-      Component* c = comps[i];
-      MutableHandles().Release(c->m_Handle);
-      c->m_Swept = true;
-      Unlink(*c);
-    }
+    // Objects leave live parents while every doomed one is still there to be asked about; their
+    // handles are released after their components', as they always were (the free slots are
+    // handed out again in that order).
+    m_DoomedHandles.clear();
     for (size_t i = 0; i < objs.size(); ++i) {
       FetchAhead(objs, i);
-      if (i + kFetchAhead / 2 < objs.size()) MutableHandles().Prefetch(objs[i + kFetchAhead / 2]->m_Handle);
       GameObject* o = objs[i];
       Transform& t = o->GetTransform();
       if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
-      MutableHandles().Release(o->m_Handle);
+      m_DoomedHandles.push_back(o->m_Handle);
     }
+    FreeDoomed();
+    for (HandleId id : m_DoomedHandles) MutableHandles().Release(id);
     for (GameObject* o : m_Touched) {
       std::erase_if(o->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_Swept; });
       o->m_HasDoomedComponent = false;
     }
     if (!comps.empty()) ++m_Structure;
-    for (size_t i = 0; i < objs.size(); ++i) {
-      FetchAhead(objs, i);
-      m_Objects[objs[i]->m_Index].reset();
-      ++m_NullObjects;
-    }
   }
   m_Doomed.clear();
   m_DoomedComponents.clear();

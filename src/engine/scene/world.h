@@ -182,6 +182,8 @@ class World {
   void RunPhysics();
   void CollectDoomed();
   void Unlink(Component& c);
+  void ReleaseAndUnlink(Component& c);
+  void FreeDoomed();
   void CompactLists();
   void UnloadActiveScene();
   void Observe(FramePhase p) {
@@ -237,7 +239,18 @@ class World {
   // The sweep's buffers, kept so that destroying objects in play does not allocate.
   std::vector<GameObject*> m_Doomed;
   std::vector<Component*> m_DoomedComponents;
-  std::vector<GameObject*> m_DoomedScratch;  // CollectDoomed's ordering buffer, kept at its size
+  // A doomed object with what ordering and listing it needs read once, when it is collected: the
+  // list is put in creation order and its components gathered without going back to each object.
+  struct DoomedEntry {
+    uint64_t serial = 0;
+    GameObject* object = nullptr;
+    const std::unique_ptr<Component>* components = nullptr;
+    size_t componentCount = 0;
+  };
+  std::vector<DoomedEntry> m_DoomedEntries;  // in marking order
+  std::vector<uint32_t> m_DoomedOrder;       // m_DoomedEntries' positions in creation order
+  std::vector<uint32_t> m_DoomedSlots;       // CollectDoomed's ordering buffer, kept at its size
+  std::vector<HandleId> m_DoomedHandles;     // the objects' handles, released after their components'
   std::vector<GameObject*> m_Touched;  // live objects losing a component in this round
   std::vector<Transform*> m_ChildScratch;  // GameObject's walks over children that hooks may change
   bool m_Sweeping = false;

@@ -180,6 +180,43 @@ TEST(GameObject, ComponentDestroyedByADyingOneIsSweptProperly) {
   EXPECT_EQ(stays->updates, 3);
 }
 
+// What a sweep frees goes back to the handle table components first, then objects, each in
+// creation order, whatever mix it frees (a parent with its child, a child of a live parent, a
+// lone component of a live object between them); the table hands the slots out again last in,
+// first out. Particle seeds come from these slots, so the order is part of a replay.
+TEST(World, SweptSlotsComeBackInOneOrder) {
+  testutil::TestWorld w;
+  auto* a = w.CreateObject("a");
+  auto* c = w.CreateObject("c", &a->GetTransform());
+  auto* live = w.CreateObject("live");
+  auto* d = w.CreateObject("d", &live->GetTransform());
+  auto* b = w.CreateObject("b");
+  auto* a1 = a->AddComponent<Tagged>();
+  auto* a2 = a->AddComponent<Other>();
+  auto* c1 = c->AddComponent<Tagged>();
+  auto* l1 = live->AddComponent<Tagged>();
+  auto* l2 = live->AddComponent<Other>();
+  auto* d1 = d->AddComponent<Other>();
+  auto* b1 = b->AddComponent<Tagged>();
+  w.Step(0.016f);
+  std::vector<uint32_t> released;
+  for (engine::HandleId id : {a1->Handle(), a2->Handle(), c1->Handle(), l1->Handle(), d1->Handle(), b1->Handle(),
+                              a->Handle(), c->Handle(), d->Handle(), b->Handle()})
+    released.push_back(id.index);
+  engine::Ref<Other> kept = l2;
+  w.Destroy(b);
+  w.Destroy(l1);
+  w.Destroy(d);
+  w.Destroy(a);
+  w.Step(0.016f);
+  EXPECT_TRUE(kept.IsAlive());
+  ASSERT_EQ(live->Components().size(), 1u);
+  EXPECT_EQ(live->GetTransform().ChildCount(), 0);
+  std::vector<uint32_t> handedOut;
+  for (size_t i = 0; i < released.size(); ++i) handedOut.push_back(w.CreateObject("new")->Handle().index);
+  EXPECT_EQ(handedOut, std::vector<uint32_t>(released.rbegin(), released.rend()));
+}
+
 // The answer is kept between questions: every change that alters it must show at once.
 TEST(World, FindObjectsOfTypeSeesEveryChangeToTheScene) {
   testutil::TestWorld w;
