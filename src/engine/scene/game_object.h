@@ -194,7 +194,6 @@ class GameObject : public ObjectPooled {
   bool m_ActiveSelf = true;
   bool m_ActiveInHierarchy = true;
   bool m_PendingDestroy = false;
-  bool m_Doomed = false;         // collected by the running sweep
   bool m_HasDoomedComponent = false;  // a component of this live object is being swept
   uint64_t m_Serial = 0;         // creation order in the World
   size_t m_Index = 0;            // slot in the World's object list

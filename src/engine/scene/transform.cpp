@@ -8,6 +8,7 @@
 
 #include "engine/core/euler.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/scene/world_matrix.h"
 
 namespace engine {
@@ -137,6 +138,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent) {
     m_Parent = parent;
     parent->m_Children.push_back(this);
+    ++m_Object->m_World->m_Parentings;
   }
   if (keepWorld) {
     const glm::mat4 local = m_Parent ? m_Parent->WorldToLocal() * world : world;

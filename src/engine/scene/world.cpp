@@ -88,6 +88,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     Transform& t = obj->GetTransform();
     t.m_Parent = parent;
     parent->m_Children.push_back(&t);
+    ++m_Parentings;
     if (!parent->Object().m_ActiveInHierarchy) {
       obj->m_ActiveInHierarchy = false;
       StructureChanged();
@@ -137,7 +138,8 @@ void World::MarkDestroyed(GameObject& obj) {
   if (obj.m_PendingDestroy) return;
   obj.m_PendingDestroy = true;
   m_AnyDestroyPending = true;
-  m_Marked.push_back(&obj);
+  if (m_Marked.empty()) m_ParentingsAtMark = m_Parentings;
+  m_Marked.push_back({obj.m_Serial, &obj});
   for (Transform* child : obj.GetTransform().Children()) MarkDestroyed(child->Object());
 }
 
@@ -390,21 +392,24 @@ void World::Step(float realDt) {
 void World::CollectDoomed() {
   m_Doomed.clear();
   m_DoomedComponents.clear();
-  m_DoomedEntries.clear();
   m_Touched.clear();
-  // Objects parented under a dying object after it was marked die with it. A child already marked
-  // is in the list (marking and the list go together), so only the late ones are added.
-  for (size_t i = 0; i < m_Marked.size(); ++i) {
-    GameObject* o = m_Marked[i];
-    if (o->m_Doomed) continue;
-    o->m_Doomed = true;
-    o->m_PendingDestroy = true;
-    m_DoomedEntries.push_back({o->m_Serial, o, o->m_Components.data(), o->m_Components.size()});
-    for (Transform* child : o->GetTransform().Children())
-      if (!child->Object().m_PendingDestroy) {
-        child->Object().m_PendingDestroy = true;
-        m_Marked.push_back(&child->Object());
-      }
+  if (m_Parentings == m_ParentingsAtMark) {
+    // Nothing was parented since the first mark, so the marked objects (each with its children at
+    // marking time) are the whole round: no object is read again for it.
+    m_DoomedEntries.swap(m_Marked);
+  } else {
+    // Objects parented under a dying object after it was marked die with it. A child already
+    // marked is in the list (marking and the list go together), so only the late ones are added.
+    m_DoomedEntries.clear();
+    for (size_t i = 0; i < m_Marked.size(); ++i) {
+      const DoomedEntry e = m_Marked[i];
+      m_DoomedEntries.push_back(e);
+      for (Transform* child : e.object->GetTransform().Children())
+        if (GameObject& c = child->Object(); !c.m_PendingDestroy) {
+          c.m_PendingDestroy = true;
+          m_Marked.push_back({c.m_Serial, &c});
+        }
+    }
   }
   m_Marked.clear();
   // The entries stay where they are; only their positions are put in creation order (by placing
@@ -436,16 +441,17 @@ void World::CollectDoomed() {
   assert(order.size() == entries.size() && "two doomed objects with one serial");
   for (size_t i = 0; i < order.size(); ++i) {
 #if defined(__GNUC__) || defined(__clang__)
-    if (i + kFetchAhead < order.size()) __builtin_prefetch(entries[order[i + kFetchAhead]].components);
+    if (i + kFetchAhead < order.size()) __builtin_prefetch(&entries[order[i + kFetchAhead]].object->m_Components);
 #endif
-    const DoomedEntry& e = entries[order[i]];
-    m_Doomed.push_back(e.object);
-    for (size_t k = 0; k < e.componentCount; ++k) m_DoomedComponents.push_back(e.components[k].get());
+    GameObject* o = entries[order[i]].object;
+    m_Doomed.push_back(o);
+    for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
   }
   if (m_MarkedComponents.empty()) return;
+  // An object still pending here is one of this round's (the rounds before freed theirs).
   for (Component* c : m_MarkedComponents) {
     GameObject* o = c->m_Object;
-    if (o->m_Doomed) continue;
+    if (o->m_PendingDestroy) continue;
     m_DoomedComponents.push_back(c);
     if (!o->m_HasDoomedComponent) {
       o->m_HasDoomedComponent = true;
@@ -500,8 +506,7 @@ void World::FreeDoomed() {
     FetchAhead(objs, i);
     GameObject* o = objs[i];
     // Before this object's own: the doomed components of live objects made before it.
-    while (next < comps.size() && comps[next]->m_Object != o && !comps[next]->m_Object->m_Doomed &&
-           comps[next]->m_Object->m_Serial < o->m_Serial)
+    while (next < comps.size() && comps[next]->m_Object->m_HasDoomedComponent && comps[next]->m_Object->m_Serial < o->m_Serial)
       releaseNext();
     while (next < comps.size() && comps[next]->m_Object == o) releaseNext();
     m_Objects[o->m_Index].reset();

@@ -153,6 +153,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;  // counts parentings (see m_Parentings)
   HandleTable& MutableHandles() { return *m_Services.handles; }
   // Components of the types that override one frame hook, in creation order; null once swept.
   struct HookList {
@@ -233,21 +234,23 @@ class World {
   size_t m_StartIndex = 0;     // where the start pass is in m_StartQueue
   uint64_t m_StartCursor = 0;  // serial of the component the start pass is at
   int m_Walking = 0;           // hook walks in progress (lists are compacted only outside them)
+  // A doomed object with its serial, read when it is marked, so that putting a round in creation
+  // order reads the list alone.
+  struct DoomedEntry {
+    uint64_t serial = 0;
+    GameObject* object = nullptr;
+  };
   // Marked for destruction since the last sweep (objects with their children at marking time).
-  std::vector<GameObject*> m_Marked;
+  std::vector<DoomedEntry> m_Marked;
+  // Transform::SetParent calls that gave an object a parent, and their count when the first of the
+  // marked objects was marked: while it is unchanged no object can have joined a marked one since.
+  uint64_t m_Parentings = 0;
+  uint64_t m_ParentingsAtMark = 0;
   std::vector<Component*> m_MarkedComponents;
   // The sweep's buffers, kept so that destroying objects in play does not allocate.
   std::vector<GameObject*> m_Doomed;
   std::vector<Component*> m_DoomedComponents;
-  // A doomed object with what ordering and listing it needs read once, when it is collected: the
-  // list is put in creation order and its components gathered without going back to each object.
-  struct DoomedEntry {
-    uint64_t serial = 0;
-    GameObject* object = nullptr;
-    const std::unique_ptr<Component>* components = nullptr;
-    size_t componentCount = 0;
-  };
-  std::vector<DoomedEntry> m_DoomedEntries;  // in marking order
+  std::vector<DoomedEntry> m_DoomedEntries;  // the round's objects, in marking order
   std::vector<uint32_t> m_DoomedOrder;       // m_DoomedEntries' positions in creation order
   std::vector<uint32_t> m_DoomedSlots;       // CollectDoomed's ordering buffer, kept at its size
   std::vector<HandleId> m_DoomedHandles;     // the objects' handles, released after their components'

@@ -130,15 +130,28 @@ TEST(GameObject, DestroyAllChildrenAndPersistentObjectsAcrossSceneLoads) {
   EXPECT_FALSE(w.LoadSceneNow("Missing"));
 }
 
-TEST(GameObject, ObjectReparentedUnderADyingParentDiesWithIt) {
-  testutil::TestWorld w;
-  auto* p = w.CreateObject("p");
-  w.Destroy(p);
-  auto* late = w.CreateObject("late");
-  late->GetTransform().SetParent(&p->GetTransform(), false);
-  engine::Ref<engine::GameObject> r = late;
-  w.Step(0.016f);
-  EXPECT_FALSE(r.IsAlive());
+// An object that joins a dying one after it was marked (moved under it, or made under it or
+// under one of its children) dies with it, in the same sweep, and its parent is never left behind.
+TEST(GameObject, ObjectJoiningADyingParentDiesWithIt) {
+  for (int way = 0; way < 3; ++way) {
+    testutil::TestWorld w;
+    auto* p = w.CreateObject("p");
+    auto* kid = w.CreateObject("kid", &p->GetTransform());
+    w.Destroy(p);
+    engine::GameObject* late = nullptr;
+    if (way == 0) {
+      late = w.CreateObject("late");
+      late->GetTransform().SetParent(&p->GetTransform(), false);
+    } else {
+      late = w.CreateObject("late", way == 1 ? &p->GetTransform() : &kid->GetTransform());
+    }
+    auto* lateChild = w.CreateObject("lateChild", &late->GetTransform());
+    engine::Ref<engine::GameObject> r = late, rc = lateChild;
+    w.Step(0.016f);
+    EXPECT_FALSE(r.IsAlive()) << "way " << way;
+    EXPECT_FALSE(rc.IsAlive()) << "way " << way;
+    EXPECT_EQ(w.ObjectCount(), 0u) << "way " << way;
+  }
 }
 
 // Destroyed from inside the sweep (by a dying component's OnDestroy), a component of a live
