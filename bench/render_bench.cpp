@@ -10,7 +10,7 @@
 // PP_RENDER_SCALE=F draws the 3D scene at that fraction of the window (the renderer's default
 // otherwise);
 // PP_RENDER_LOG=FILE writes one line per frame (its costs in ms, the scene's counts, the glyphs
-// baked so far and how many times the atlas started over), to see
+// baked so far, how many times the atlas started over and the game's state), to see
 // what is on screen in the slow ones.
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,7 @@ void BM_WindowedPlay(benchmark::State& state) {
       state.SkipWithError((std::string("PP_RENDER_LOG: cannot write ") + path).c_str());
       return;
     }
-    std::fprintf(log, "frame total_ms step_ms draw_ms objects draw_calls triangles shadows particles glyphs atlas_generation\n");
+    std::fprintf(log, "frame total_ms step_ms draw_ms objects draw_calls triangles shadows particles glyphs atlas_generation state\n");
   }
   double stepSeconds = 0.0, drawSeconds = 0.0;
   for (auto _ : state) {
@@ -125,9 +125,11 @@ void BM_WindowedPlay(benchmark::State& state) {
         if (n >= 60) costs.push_back(cost);  // after the first second (shaders, caches)
         if (log) {
           const engine::SceneStats& s = renderer.Scene().Stats();
-          std::fprintf(log, "%d %.3f %.3f %.3f %d %d %d %d %d %zu %u\n", n, cost * 1e3, std::chrono::duration<double>(stepped - start).count() * 1e3,
+          const GameManager* game = world.FindObjectOfType<GameManager>();
+          std::fprintf(log, "%d %.3f %.3f %.3f %d %d %d %d %d %zu %u %s\n", n, cost * 1e3, std::chrono::duration<double>(stepped - start).count() * 1e3,
                        std::chrono::duration<double>(end - stepped).count() * 1e3, s.objects, s.drawCalls, s.triangles, s.shadows,
-                       s.particles, renderer.Fonts().BakedGlyphCount(), renderer.Fonts().Generation());
+                       s.particles, renderer.Fonts().BakedGlyphCount(), renderer.Fonts().Generation(),
+                       game ? ToString(game->GameState()).c_str() : "-");
         }
         total += cost;
       }
