@@ -17,13 +17,14 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec4 aClip;
 uniform vec2 uScreen;
+uniform vec4 uDim;     // see Canvas2D::SetDimming
 out vec2 vUV;
 flat out vec4 vColor;  // one colour per quad or polygon: nothing to interpolate per pixel
 flat out vec4 vShape;
 flat out vec4 vClip;
 void main() {
   vUV = aUV;
-  vColor = aColor;
+  vColor = vec4(mix(aColor.rgb, uDim.rgb, uDim.a), aColor.a);
   vShape = aShape;
   vClip = aClip;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
@@ -117,6 +118,10 @@ void Canvas2D::Release() {
   m_PageTextures.clear();
   m_Vbo = m_Vao = m_WhiteTexture = 0;
   for (ShaderProgram& p : m_Programs) p.Release();
+}
+
+void Canvas2D::SetDimming(const glm::vec4& dim) {
+  m_Dim = std::isfinite(dim.r + dim.g + dim.b + dim.a) ? glm::clamp(dim, 0.0f, 1.0f) : glm::vec4(0.0f);
 }
 
 void Canvas2D::Begin(int width, int height) {
@@ -394,6 +399,7 @@ void Canvas2D::End() {
     glUseProgram(p.Id());
     glUniform2f(p.Uniform("uScreen"), static_cast<float>(m_Size.x), static_cast<float>(m_Size.y));
     glUniform1i(p.Uniform("uAtlas"), 0);
+    glUniform4fv(p.Uniform("uDim"), 1, &m_Dim[0]);
   }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(m_Vao);

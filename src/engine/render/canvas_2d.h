@@ -36,6 +36,13 @@ class Canvas2D {
   // Draws everything batched since Begin (blending on, depth and culling off).
   void End();
 
+  // Draws every colour as it would look under a layer of dim.rgb at opacity dim.a blended over
+  // the framebuffer afterwards (see SceneRenderer::SetDimming); zero (the default) draws as
+  // without it. Applies from the next End on and is kept until set again.
+  void SetDimming(const glm::vec4& dim);
+  // Whether the framebuffer keeps alpha (read at Init): then the canvas blends alpha as coverage.
+  [[nodiscard]] bool TargetHasAlpha() const { return m_TargetHasAlpha; }
+
   // Clipping: only pixels inside the rectangle are drawn until ResetClip (or the next Begin).
   void SetClip(const UiRect& rect);
   void ResetClip();
@@ -111,6 +118,7 @@ class Canvas2D {
   std::vector<Batch> m_Batches;
   glm::ivec2 m_Size{0};
   float m_Clip[4] = {-1e9f, -1e9f, 1e9f, 1e9f};
+  glm::vec4 m_Dim{0.0f};  // see SetDimming
   int m_LastDrawCalls = 0;
   bool m_TargetHasAlpha = true;  // the window's framebuffer stores alpha (read at Init)
   std::unordered_set<std::string> m_Unknown;  // sprite/icon names already reported

@@ -34,6 +34,8 @@ constexpr float kTinyPixels = 16.0f;
 // Opaque objects at least this big (bounding radius, metres) that reach into the fog are drawn
 // in two bands of rows: without fog below the lowest row their fogged part can reach.
 constexpr float kSplitRadius = 20.0f;
+// The blob shadows' colour (their opacity is LightingSettings::shadowOpacity, faded).
+constexpr glm::vec3 kShadowColor{0.05f, 0.05f, 0.09f};
 
 // World-space box of the unit cube under `m`.
 glm::vec3 HalfExtents(const glm::mat4& m) {
@@ -46,6 +48,10 @@ bool Receives(PrimitiveMesh m) {
   return m == PrimitiveMesh::Box || m == PrimitiveMesh::Plane || m == PrimitiveMesh::Stairs || m == PrimitiveMesh::Cylinder ||
          m == PrimitiveMesh::Disc;
 }
+
+// `color` under a translucent layer of dim.rgb at opacity dim.a, as the blend would give it; the
+// colour itself when dim.a is 0.
+glm::vec3 Dimmed(const glm::vec3& color, const glm::vec4& dim) { return glm::mix(color, glm::vec3(dim), dim.a); }
 
 void CopyVec4(float* dst, const glm::vec4& v) { std::memcpy(dst, glm::value_ptr(v), sizeof(float) * 4); }
 
@@ -67,6 +73,7 @@ struct SceneRenderer::Frame {
   int width = 0, height = 0;  // the scene's pixels: the window's, or fewer (see Render's scale)
   int windowWidth = 0, windowHeight = 0;  // what overlays and the particles above the UI cover
   float seconds = 0.0f;
+  glm::vec4 dim{0.0f};  // see SetDimming; zero for the particles above the UI
   glm::mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
   glm::vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
   glm::vec3 zenith{0.0f}, horizon{0.0f};
@@ -98,6 +105,10 @@ bool SceneRenderer::Init() {
   ok = m_Fill.Build("fill", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n") && ok;
   ok = m_ClearMesh.Build("mesh without fog", shaders::kMeshVertex, shaders::kMeshFragment, "#define CLEAR\n") && ok;
   ok = m_ClearFill.Build("fill without fog", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n#define CLEAR\n") && ok;
+  ok = m_Dimmed[0].Build("mesh, dimmed", shaders::kMeshVertex, shaders::kMeshFragment, "#define DIM\n") && ok;
+  ok = m_Dimmed[1].Build("fill, dimmed", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n#define DIM\n") && ok;
+  ok = m_Dimmed[2].Build("mesh without fog, dimmed", shaders::kMeshVertex, shaders::kMeshFragment, "#define CLEAR\n#define DIM\n") && ok;
+  ok = m_Dimmed[3].Build("fill without fog, dimmed", shaders::kMeshVertex, shaders::kMeshFragment, "#define FILL\n#define CLEAR\n#define DIM\n") && ok;
   ok = m_Sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) && ok;
   ok = m_Blob.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment) && ok;
   ok = m_Particle.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
@@ -158,6 +169,7 @@ void SceneRenderer::Release() {
   m_Fill.Release();
   m_ClearMesh.Release();
   m_ClearFill.Release();
+  for (ShaderProgram& p : m_Dimmed) p.Release();
   m_Sky.Release();
   m_Blob.Release();
   m_Particle.Release();
@@ -317,7 +329,8 @@ void SceneRenderer::SetSceneUniforms(const ShaderProgram& program, const Frame& 
   glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(lighting.lightColor));
   glUniform3fv(program.Uniform("uSkyAmbient"), 1, glm::value_ptr(lighting.skyAmbient));
   glUniform3fv(program.Uniform("uGroundAmbient"), 1, glm::value_ptr(lighting.groundAmbient));
-  glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(f.horizon));
+  glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(f.horizon));  // the dimmed programs dim after the fog
+  glUniform4fv(program.Uniform("uDim"), 1, glm::value_ptr(f.dim));
   glUniform2f(program.Uniform("uFog"), f.fogStart, f.fogEnd);
   glUniform3fv(program.Uniform("uCameraPos"), 1, glm::value_ptr(f.eye));
   glUniform1f(program.Uniform("uTime"), f.seconds);
@@ -342,7 +355,10 @@ void SceneRenderer::DrawRuns(const Frame& f, const std::vector<DrawItem>& items,
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    const ShaderProgram& program = items[i].clear ? (items[i].fill ? m_ClearFill : m_ClearMesh) : items[i].fill ? m_Fill : m_Mesh;
+    const ShaderProgram& program = f.dim.a > 0.0f ? m_Dimmed[(items[i].clear ? 2 : 0) + (items[i].fill ? 1 : 0)]
+                                   : items[i].clear ? (items[i].fill ? m_ClearFill : m_ClearMesh)
+                                   : items[i].fill  ? m_Fill
+                                                    : m_Mesh;
     if (&program != bound) {
       SetSceneUniforms(program, f);
       bound = &program;
@@ -389,8 +405,9 @@ void SceneRenderer::DrawSky(Frame& f) {
   const glm::mat4 inv = glm::inverse(f.viewProj);
   glUniformMatrix4fv(m_Sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(m_Sky.Uniform("uCameraPos"), 1, glm::value_ptr(f.eye));
-  glUniform3fv(m_Sky.Uniform("uZenith"), 1, glm::value_ptr(f.zenith));
-  glUniform3fv(m_Sky.Uniform("uHorizon"), 1, glm::value_ptr(f.horizon));
+  const glm::vec3 zenith = Dimmed(f.zenith, f.dim), horizon = Dimmed(f.horizon, f.dim);
+  glUniform3fv(m_Sky.Uniform("uZenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(m_Sky.Uniform("uHorizon"), 1, glm::value_ptr(horizon));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -405,6 +422,8 @@ void SceneRenderer::DrawShadows(Frame& f) {
   if (f.shadows.empty() || !m_Blob.Valid()) return;
   glUseProgram(m_Blob.Id());
   glUniformMatrix4fv(m_Blob.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  const glm::vec3 color = Dimmed(kShadowColor, f.dim);
+  glUniform3fv(m_Blob.Uniform("uColor"), 1, glm::value_ptr(color));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -453,7 +472,7 @@ void SceneRenderer::RenderOverlay() {
   gl::CheckError("SceneRenderer::RenderOverlay");
 }
 
-void SceneRenderer::DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest) {
+void SceneRenderer::DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest, const glm::vec4& dim) {
   if (particles.empty() || !m_Particle.Valid()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(), GL_STREAM_DRAW);
@@ -461,6 +480,7 @@ void SceneRenderer::DrawParticles(const std::vector<ParticleInstance>& particles
   glUniformMatrix4fv(m_Particle.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
   glUniform3fv(m_Particle.Uniform("uRight"), 1, glm::value_ptr(f.right));
   glUniform3fv(m_Particle.Uniform("uUp"), 1, glm::value_ptr(f.up));
+  glUniform4fv(m_Particle.Uniform("uDim"), 1, glm::value_ptr(dim));
   if (depthTest) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -479,10 +499,14 @@ void SceneRenderer::DrawParticles(const std::vector<ParticleInstance>& particles
 void SceneRenderer::RenderAboveUi() {
   if (!m_Frame || m_Frame->particlesAboveUi.empty()) return;
   glViewport(0, 0, m_Frame->windowWidth, m_Frame->windowHeight);
-  DrawParticles(m_Frame->particlesAboveUi, *m_Frame, false);
+  DrawParticles(m_Frame->particlesAboveUi, *m_Frame, false, glm::vec4(0.0f));
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   gl::CheckError("SceneRenderer::RenderAboveUi");
+}
+
+void SceneRenderer::SetDimming(const glm::vec4& dim) {
+  m_Dim = std::isfinite(dim.r + dim.g + dim.b + dim.a) ? glm::clamp(dim, 0.0f, 1.0f) : glm::vec4(0.0f);
 }
 
 void SceneRenderer::Render(World& world, int width, int height, float seconds, float scale) {
@@ -494,6 +518,7 @@ void SceneRenderer::Render(World& world, int width, int height, float seconds, f
   f.width = f.windowWidth;
   f.height = f.windowHeight;
   f.seconds = seconds;
+  f.dim = m_Dim;
   GLint into = 0;
   bool offscreen = false;
   if (scale < 1.0f) {
@@ -532,7 +557,8 @@ void SceneRenderer::DrawScene(World& world, Frame& f) {
   f.zenith = glm::clamp(glm::vec3(bg) * glm::vec3(0.72f, 0.8f, 0.92f), 0.0f, 1.0f);
   f.horizon = glm::mix(glm::vec3(bg), glm::vec3(1.0f, 0.98f, 0.95f), 0.5f);
   // The clear colour is the horizon's: below the horizon the sky is not drawn.
-  glClearColor(f.horizon.r, f.horizon.g, f.horizon.b, 1.0f);
+  const glm::vec3 clear = Dimmed(f.horizon, f.dim);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam) return;
 
@@ -563,7 +589,7 @@ void SceneRenderer::DrawScene(World& world, Frame& f) {
   DrawSky(f);
   DrawShadows(f);
   DrawTransparent(f);
-  DrawParticles(f.particles, f, true);
+  DrawParticles(f.particles, f, true, f.dim);
   glBindVertexArray(0);
   glFrontFace(GL_CCW);
 }

@@ -83,6 +83,13 @@ class SceneRenderer {
   // Draws the particles of emitters marked AboveUi, with the same camera and no depth test:
   // call where the UI wants them (its particle layer, or after it).
   void RenderAboveUi();
+  // Draws every colour of Render and RenderOverlay as it would look under a layer of dim.rgb at
+  // opacity dim.a blended over the whole framebuffer (the plain SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+  // blend; the alpha channel is not dimmed), so the caller can leave that layer out: within one
+  // level of 255 of drawing it, and no pixel of it to fill. The particles above the UI are not
+  // dimmed. Zero (the default) draws as without it; kept until set again.
+  void SetDimming(const glm::vec4& dim);
+  [[nodiscard]] const glm::vec4& Dimming() const { return m_Dim; }
 
   [[nodiscard]] const SceneStats& Stats() const { return m_Stats; }
   LightingSettings lighting;
@@ -131,12 +138,13 @@ class SceneRenderer {
   void DrawSky(Frame& f);
   void DrawShadows(Frame& f);
   void DrawTransparent(Frame& f);
-  void DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest);
+  void DrawParticles(const std::vector<ParticleInstance>& particles, const Frame& f, bool depthTest, const glm::vec4& dim);
   void SetSceneUniforms(const ShaderProgram& program, const Frame& f);
   void DrawRuns(const Frame& f, const std::vector<DrawItem>& items, bool cull);
   void DrawScene(World& world, Frame& f);
   [[nodiscard]] bool MeshProgramsValid() const {
-    return m_Mesh.Valid() && m_Fill.Valid() && m_ClearMesh.Valid() && m_ClearFill.Valid();
+    return m_Mesh.Valid() && m_Fill.Valid() && m_ClearMesh.Valid() && m_ClearFill.Valid() && m_Dimmed[0].Valid() && m_Dimmed[1].Valid() &&
+           m_Dimmed[2].Valid() && m_Dimmed[3].Valid();
   }
   ShadingModel ResolveMaterial(World& world, const MeshRenderer& r, Instance& inst);
   [[nodiscard]] PrimitiveMesh MeshId(const std::string& name);
@@ -145,6 +153,7 @@ class SceneRenderer {
   ShaderProgram m_Fill;
   ShaderProgram m_ClearMesh;  // m_Mesh and m_Fill without fog, for what lies wholly before its start
   ShaderProgram m_ClearFill;
+  std::array<ShaderProgram, 4> m_Dimmed;  // the four above, in that order, with DIM (see SetDimming)
   ShaderProgram m_Sky;
   ShaderProgram m_Blob;
   ShaderProgram m_Particle;
@@ -158,6 +167,7 @@ class SceneRenderer {
   std::unique_ptr<Frame> m_Frame;  // the last Render's, kept for RenderOverlay
   std::vector<Instance> m_RunScratch;  // one pass's instances, in draw order
   SceneTarget m_Target;  // made on the first frame drawn at a scale below 1
+  glm::vec4 m_Dim{0.0f};  // see SetDimming
 };
 
 }  // namespace engine

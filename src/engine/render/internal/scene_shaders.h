@@ -6,6 +6,13 @@
 // fragment shaders do only what must be per pixel: fog and the line of fill materials. Fog is a
 // quarter of the frame's pixel cost there, so CLEAR builds the programs without it for objects
 // wholly nearer than its start (where it is exactly zero).
+//
+// uDim (rgb, a) mixes what a program draws towards rgb by a, as a translucent layer blended over
+// the whole picture would (SceneRenderer::SetDimming). The layer blends what the framebuffer
+// holds, colours already clamped to 0..1, so a colour that can leave that range (lit meshes) is
+// clamped first, per pixel: DIM builds the mesh programs that do it. Colours that stay in range
+// and are flat or interpolated linearly are dimmed where they are made (per vertex, or on the
+// uniforms they come from: blending is linear in them).
 namespace engine::shaders {
 
 // Instanced primitives: per-vertex position (w: capsule cap sign) and normal; per-instance model
@@ -96,6 +103,9 @@ flat in vec3 vFillColor;
 flat in float vLine;
 uniform float uTime;
 #endif
+#ifdef DIM
+uniform vec4 uDim;
+#endif
 uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
@@ -119,6 +129,9 @@ void main() {
   // smoothstep(start, end, depth), with the division done per vertex.
   float t = clamp(vFog, 0.0, 1.0);
   outColor = vec4(mix(c, uFogColor, t * t * (3.0 - 2.0 * t)), vColor.a);
+#endif
+#ifdef DIM
+  outColor.rgb = mix(clamp(outColor.rgb, 0.0, 1.0), uDim.rgb, uDim.a);
 #endif
 }
 )";
@@ -164,7 +177,7 @@ void main() { outColor = vec4(vColor, 1.0); }
 )";
 inline constexpr int kSkyVertexCount = 4 * 24 * 6;
 
-// Blob shadows: the plane mesh, instanced, faded towards the rim.
+// Blob shadows: the plane mesh, instanced, in one colour (uColor) faded towards the rim.
 inline constexpr const char* kBlobVertex = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 2) in vec4 iM0;
@@ -185,10 +198,11 @@ void main() {
 inline constexpr const char* kBlobFragment = R"(
 in vec2 vLocal;
 flat in float vAlpha;
+uniform vec3 uColor;
 out vec4 outColor;
 void main() {
   float k = clamp(1.0 - dot(vLocal, vLocal), 0.0, 1.0);
-  outColor = vec4(0.05, 0.05, 0.09, vAlpha * k * k * (3.0 - 2.0 * k));
+  outColor = vec4(uColor, vAlpha * k * k * (3.0 - 2.0 * k));
 }
 )";
 
@@ -200,6 +214,7 @@ layout(location = 2) in vec4 iMisc;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec4 uDim;
 out vec2 vUV;
 out vec4 vColor;
 flat out float vConfetti;
@@ -214,6 +229,8 @@ void main() {
     q *= vec2(1.0, 0.12 + 0.5 * abs(flip));
     vColor.rgb *= 0.75 + 0.25 * flip;
   }
+  // One colour over the quad: clamped here as the framebuffer would clamp it.
+  if (uDim.a > 0.0) vColor.rgb = mix(clamp(vColor.rgb, 0.0, 1.0), uDim.rgb, uDim.a);
   float c = cos(iMisc.x);
   float s = sin(iMisc.x);
   q = vec2(c * q.x - s * q.y, s * q.x + c * q.y);
