@@ -408,8 +408,9 @@ void SceneRenderer::DrawSky(Frame& f) {
   const glm::vec3 zenith = Dimmed(f.zenith, f.dim), horizon = Dimmed(f.horizon, f.dim);
   glUniform3fv(m_Sky.Uniform("uZenith"), 1, glm::value_ptr(zenith));
   glUniform3fv(m_Sky.Uniform("uHorizon"), 1, glm::value_ptr(horizon));
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // Drawn first, under everything: the opaque meshes replace its pixels where they cover it, which
+  // is what the depth test against them gave, and without the test no pixel reads the depth.
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -585,8 +586,8 @@ void SceneRenderer::DrawScene(World& world, Frame& f) {
   Collect(world, f);
   CollectShadows(f);
   CollectParticles(world, f);
-  DrawOpaque(f);
   DrawSky(f);
+  DrawOpaque(f);
   DrawShadows(f);
   DrawTransparent(f);
   DrawParticles(f.particles, f, true, f.dim);
