@@ -37,7 +37,8 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec2 uFog;   // view depths where fog starts and where it is whole
-out vec4 vColor;     // final colour before fog (FILL: the light factor in rgb)
+out vec3 vColor;     // final colour before fog (FILL: the light factor)
+flat out float vAlpha;  // one per instance: nothing to interpolate per pixel
 #ifndef CLEAR
 out float vFog;      // view depth from the fog's start (0) to its end (1), affine so exact per pixel
 #endif
@@ -71,7 +72,8 @@ void main() {
   vFog = ((uView * world).z - uFog.x) / (uFog.y - uFog.x);  // view space looks along +z
 #endif
 #ifdef FILL
-  vColor = vec4(light, iColor.a);
+  vColor = light;
+  vAlpha = iColor.a;
   vRim = rim;
   vHeight = iParams.z < iParams.w ? (world.y - iParams.z) / (iParams.w - iParams.z) - 0.5 : p.y;
   vBase = iColor.rgb;
@@ -84,14 +86,16 @@ void main() {
   if (material == 1) c = base;
   if (material == 2) c = base * (0.85 + 0.3 * ndl) + base * base * 0.35 + vec3(0.06);
   if (material == 4) c = base * mix(0.25, 1.0, smoothstep(0.3, 0.6, max(dot(N, V), 0.0)));
-  vColor = vec4(c, iColor.a);
+  vColor = c;
+  vAlpha = iColor.a;
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec4 vColor;
+in vec3 vColor;
+flat in float vAlpha;
 #ifndef CLEAR
 in float vFog;
 #endif
@@ -119,16 +123,16 @@ void main() {
   float inside = step(-0.5, level) * step(level, 0.5);
   float band = (1.0 - smoothstep(0.0, 0.035 + aa, abs(below))) * inside;
   vec3 base = mix(vBase, vFillColor, filled);
-  vec3 c = base * vColor.rgb + vRim + vFillColor * (0.22 * filled) + vec3(0.45 * band);
+  vec3 c = base * vColor + vRim + vFillColor * (0.22 * filled) + vec3(0.45 * band);
 #else
-  vec3 c = vColor.rgb;
+  vec3 c = vColor;
 #endif
 #ifdef CLEAR
-  outColor = vec4(c, vColor.a);
+  outColor = vec4(c, vAlpha);
 #else
   // smoothstep(start, end, depth), with the division done per vertex.
   float t = clamp(vFog, 0.0, 1.0);
-  outColor = vec4(mix(c, uFogColor, t * t * (3.0 - 2.0 * t)), vColor.a);
+  outColor = vec4(mix(c, uFogColor, t * t * (3.0 - 2.0 * t)), vAlpha);
 #endif
 #ifdef DIM
   outColor.rgb = mix(clamp(outColor.rgb, 0.0, 1.0), uDim.rgb, uDim.a);
