@@ -5,6 +5,9 @@
 // It draws the main camera's view (SceneRenderer), every TextMesh, the overlay meshes, then the
 // UI draw list of the world's UiSystem (if it has one) with the particles marked AboveUi at its
 // ParticleLayer (or over it), and whatever the overlay callbacks draw on the canvas.
+// A UI image that lays one translucent flat colour over the whole window before the particle
+// layer (a panel's dimming) is not drawn where the window keeps no alpha: what lies under it is
+// drawn dimmed instead (SceneRenderer::SetDimming, Canvas2D::SetDimming), within a level of 255.
 // Needs a current GL ES 3.0 context for Init and every call after it.
 #include <filesystem>
 #include <functional>
