@@ -56,6 +56,31 @@ TEST(Canvas2D, RoundedRectanglesAndCirclesHaveTheirShape) {
   EXPECT_GT(partial, 100);
 }
 
+// A clip cuts every kind of quad drawn under it (shapes, polygons, text) and nothing once reset,
+// also when clipped and unclipped quads alternate within one batch.
+TEST(Canvas2D, AClipCutsWhatIsDrawnUnderItAndOnlyThat) {
+  REQUIRE_GPU(gpu);
+  const engine::UiRect clip{0.0f, 0.0f, 270.0f, 960.0f};  // the left half
+  const auto draw = [](engine::Canvas2D& c) {
+    c.DrawCircle({270.0f, 150.0f}, 80.0f, glm::vec4(1.0f));
+    c.DrawConvexPolygon({{190.0f, 300.0f}, {350.0f, 300.0f}, {350.0f, 420.0f}, {190.0f, 420.0f}}, glm::vec4(1.0f));
+    c.DrawText("MMMM", {270.0f, 550.0f}, 80.0f, glm::vec4(1.0f), engine::TextAlignment::Center, true);
+  };
+  const Image img = DrawOnBlack(*gpu, [&](engine::Canvas2D& c) {
+    c.SetClip(clip);
+    draw(c);
+    c.ResetClip();
+    c.DrawCircle({270.0f, 800.0f}, 80.0f, glm::vec4(1.0f));
+  });
+  rendertest::SaveForReview(img, "canvas_clip");
+  for (const int y : {150, 360, 550}) {
+    SCOPED_TRACE(y);
+    EXPECT_GT(img.CountWhere(200, y - 20, 269, y + 20, Lit), 200) << "left of the clip's edge";
+    EXPECT_EQ(img.CountWhere(271, y - 40, 400, y + 40, Lit), 0) << "right of it";
+  }
+  EXPECT_GT(img.CountWhere(280, 780, 340, 820, Lit), 1000) << "after the reset the whole circle";
+}
+
 // A sharp rectangle on whole pixels, drawn by the plain fill program, covers what the rounded-box
 // program draws for it, over anything.
 TEST(Canvas2D, SharpRectanglesOnWholePixelsDrawWhatTheRoundedBoxDraws) {

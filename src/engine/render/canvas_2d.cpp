@@ -31,10 +31,11 @@ void main() {
 }
 )";
 
-// One source, four programs (SHAPE, TEXT, EDGE, SOLID): on software GL every branch of a shader
-// costs on every pixel, so each kind of quad gets a program with only its own path. SOLID fills
-// sharp rectangles on whole pixels inside the clip (the screen's dimming layers): neither the
-// clip nor an edge needs a test there.
+// One source, seven programs (SHAPE, TEXT, EDGE, each also with CLIP, and SOLID): on software GL
+// every branch of a shader costs on every pixel, so each kind of quad gets a program with only its
+// own path, and only quads drawn under a clip (SetClip) test it. SOLID fills sharp rectangles on
+// whole pixels inside the clip (the screen's dimming layers): neither the clip nor an edge needs a
+// test there.
 constexpr const char* kFragment = R"(
 in vec2 vUV;
 flat in vec4 vColor;
@@ -45,7 +46,7 @@ out vec4 outColor;
 void main() {
 #if defined(SOLID)
   outColor = vColor;
-#else
+#elif defined(CLIP)
   vec2 fc = gl_FragCoord.xy;
   if (fc.x < vClip.x || fc.y < vClip.y || fc.x > vClip.z || fc.y > vClip.w) discard;
 #endif
@@ -78,7 +79,8 @@ Canvas2D::~Canvas2D() { Release(); }
 
 bool Canvas2D::Init(FontLibrary& fonts) {
   m_Fonts = &fonts;
-  const char* defines[kKinds] = {"#define SHAPE\n", "#define TEXT\n", "#define EDGE\n", "#define SOLID\n"};
+  const char* defines[kKinds] = {"#define SHAPE\n",           "#define TEXT\n",           "#define EDGE\n",          "#define SOLID\n",
+                                 "#define SHAPE\n#define CLIP\n", "#define TEXT\n#define CLIP\n", "#define EDGE\n#define CLIP\n"};
   for (int k = 0; k < kKinds; ++k)
     if (!m_Programs[k].Build("canvas2d", kVertex, kFragment, defines[k])) return false;
   glGenVertexArrays(1, &m_Vao);
@@ -160,6 +162,9 @@ Canvas2D::Vertex Canvas2D::Make(glm::vec2 p, glm::vec2 uv, const glm::vec4& colo
 }
 
 void Canvas2D::Use(Kind kind, int page) {
+  // A clip that leaves the whole framebuffer in cuts nothing: no test.
+  const bool clipped = m_Clip[0] > 0.0f || m_Clip[1] > 0.0f || m_Clip[2] < static_cast<float>(m_Size.x) || m_Clip[3] < static_cast<float>(m_Size.y);
+  if (clipped && kind != Kind::Solid) kind = static_cast<Kind>(static_cast<int>(kind) + kClippedKinds);
   Batch* last = m_Batches.empty() ? nullptr : &m_Batches.back();
   const bool samePage = page < 0 || !last || last->page < 0 || last->page == page;
   if (!last || last->kind != kind || !samePage) {

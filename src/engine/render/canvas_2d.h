@@ -92,8 +92,10 @@ class Canvas2D {
     float shape[4];  // shapes: halfW, halfH, radius, stroke
     float clip[4];   // minX, minY, maxX, maxY
   };
-  enum class Kind : uint8_t { Shape, Text, Edge, Solid };
-  static constexpr int kKinds = 4;
+  // The last three test the clip; a kind plus kClippedKinds is its clipped program.
+  enum class Kind : uint8_t { Shape, Text, Edge, Solid, ShapeClipped, TextClipped, EdgeClipped };
+  static constexpr int kKinds = 7;
+  static constexpr int kClippedKinds = 4;
   struct Batch {
     size_t first;
     Kind kind;
