@@ -1,6 +1,9 @@
 #include "engine/physics/ragdoll.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "engine/scene/game_object.h"
 #include "engine/serial/type_registry.h"
@@ -15,8 +18,8 @@ PP_COMPONENT_TYPE(Ragdoll) {
 void Ragdoll::OnCreate() { CaptureAuthoredPose(); }
 
 // The walk fills scratch lists that keep their room from one capture to the next (a level
-// builds hundreds of ragdolls, each capturing once), and each list is then copied at its exact
-// size: one allocation per list instead of one per doubling. The scratch is the builder
+// builds hundreds of ragdolls, each capturing once), and the lists are then copied at their
+// exact sizes into one block. The scratch is the builder
 // thread's; a capture never starts another (it only reads the hierarchy).
 void Ragdoll::CaptureAuthoredPose() {
   thread_local Captured scratch;
@@ -26,12 +29,45 @@ void Ragdoll::CaptureAuthoredPose() {
   scratch.bodies.clear();
   scratch.jointParts.clear();
   Capture(Object(), Handles(), scratch);
-  m_Bones.assign(scratch.bones.begin(), scratch.bones.end());
-  m_Colliders.assign(scratch.colliders.begin(), scratch.colliders.end());
-  m_Joints.assign(scratch.joints.begin(), scratch.joints.end());
+  Keep(scratch);
   m_Captured = true;
   const auto found = [](auto* part) { return part; };
   SetDormancy(scratch.bodies, found, scratch.jointParts, found);
+}
+
+namespace {
+
+// `at` rounded up to a multiple of `align` (a power of two).
+constexpr size_t AlignUp(size_t at, size_t align) { return (at + align - 1) & ~(align - 1); }
+
+// Copies `from` into `block` at `at` and returns the copy's view.
+template <typename T>
+std::span<T> Place(std::byte* block, size_t at, const std::vector<T>& from) {
+  if (from.empty()) return {};
+  T* first = std::launder(reinterpret_cast<T*>(block + at));
+  std::uninitialized_copy(from.begin(), from.end(), first);
+  return {first, from.size()};
+}
+
+}  // namespace
+
+void Ragdoll::Keep(const Captured& captured) {
+  // The block is freed as bytes, without destructors: only parts that need none may live in it.
+  static_assert(std::is_trivially_copyable_v<Bone> && std::is_trivially_destructible_v<Bone>);
+  static_assert(std::is_trivially_copyable_v<ColliderState> && std::is_trivially_destructible_v<ColliderState>);
+  static_assert(std::is_trivially_copyable_v<Ref<CharacterJoint>> && std::is_trivially_destructible_v<Ref<CharacterJoint>>);
+  static_assert(alignof(Bone) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(ColliderState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                alignof(Ref<CharacterJoint>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  const size_t colliders = AlignUp(captured.bones.size() * sizeof(Bone), alignof(ColliderState));
+  const size_t joints = AlignUp(colliders + captured.colliders.size() * sizeof(ColliderState), alignof(Ref<CharacterJoint>));
+  const size_t size = joints + captured.joints.size() * sizeof(Ref<CharacterJoint>);
+  m_Bones = {};
+  m_Colliders = {};
+  m_Joints = {};
+  m_Parts.reset(size ? new std::byte[size] : nullptr);
+  m_Bones = Place(m_Parts.get(), 0, captured.bones);
+  m_Colliders = Place(m_Parts.get(), colliders, captured.colliders);
+  m_Joints = Place(m_Parts.get(), joints, captured.joints);
 }
 
 // One walk for bones, colliders and joints, each list in hierarchy order (this object first).

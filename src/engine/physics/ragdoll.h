@@ -9,6 +9,9 @@
 // The authored pose (each bone's local position, rotation and scale, and which colliders under
 // this object are switched on) is captured when the component is created; call
 // CaptureAuthoredPose again after building or changing the skeleton by code.
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -67,9 +70,14 @@ class Ragdoll : public Component {
   void SetDormancy(const Bodies& bodies, BodyOf bodyOf, const Joints& joints, JointOf jointOf) const;
   static void Capture(GameObject& obj, const HandleTable& handles, Captured& out);
 
-  std::vector<Bone> m_Bones;
-  std::vector<ColliderState> m_Colliders;
-  std::vector<Ref<CharacterJoint>> m_Joints;
+  // Keeps `captured`'s lists in m_Parts, one block for the three (a level builds hundreds of
+  // ragdolls: one allocation each instead of three).
+  void Keep(const Captured& captured);
+
+  std::unique_ptr<std::byte[]> m_Parts;  // the bones, then the colliders, then the joints
+  std::span<Bone> m_Bones;
+  std::span<ColliderState> m_Colliders;
+  std::span<Ref<CharacterJoint>> m_Joints;
   bool m_Active = false;
   bool m_Captured = false;
 };

@@ -154,6 +154,39 @@ TEST(Ragdoll, ResetToAuthoredRestoresPoseAndStateAndCanCollapseAgain) {
   ExpectSettledOnTheGround(f);
 }
 
+// A ragdoll made before its skeleton (built by code) has nothing to move until it captures again;
+// the second capture replaces the first, bones, colliders and joints alike.
+TEST(Ragdoll, CapturesASkeletonBuiltAfterIt) {
+  Scene s;
+  engine::GameObject* root = s.Object("Figure", {0, 0, 0});
+  auto* ragdoll = root->AddComponent<engine::Ragdoll>();
+  EXPECT_EQ(ragdoll->BoneCount(), 0);
+  ragdoll->ResetToAuthored();
+  ragdoll->SetRagdollActive(true);
+  EXPECT_EQ(ragdoll->MaxBoneSpeed(), 0.0f);
+  ragdoll->SetRagdollActive(false);
+
+  engine::GameObject* hips = s.Box("Hips", {0, 2, 0}, {0.6f, 0.3f, 0.3f}, Body::Kinematic, false, &root->GetTransform());
+  engine::GameObject* spine = s.Box("Spine", {0, 0.5f, 0}, {0.5f, 0.6f, 0.3f}, Body::Kinematic, false, &hips->GetTransform());
+  spine->GetComponent<engine::Collider>()->SetEnabled(false);
+  auto* joint = spine->AddComponent<engine::CharacterJoint>();
+  joint->ConnectedBody = hips->GetComponent<engine::Rigidbody>();
+  ragdoll->CaptureAuthoredPose();
+  EXPECT_EQ(ragdoll->BoneCount(), 2);
+  s.Steps(1);
+  EXPECT_EQ(s.physics.BodyCount(), 1) << "the idle spine and its joint stay out; the hips' collider is on";
+
+  spine->GetTransform().SetLocalPosition({1, 1, 1});
+  ragdoll->SetCollidersEnabled(true);
+  ragdoll->ResetToAuthored();
+  EXPECT_EQ(spine->GetTransform().LocalPosition(), glm::vec3(0, 0.5f, 0));
+  EXPECT_TRUE(hips->GetComponent<engine::Collider>()->Enabled());
+  EXPECT_FALSE(spine->GetComponent<engine::Collider>()->Enabled()) << "as captured";
+  ragdoll->SetRagdollActive(true);
+  s.Steps(1);
+  EXPECT_EQ(s.physics.BodyCount(), 2);
+}
+
 // Carriers walking through volumes, a thrown body and a collapsing figure, twice.
 uint64_t RunBusyScene() {
   Figure f;
