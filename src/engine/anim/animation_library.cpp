@@ -378,14 +378,22 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::LoadClip(const ResourceSt
 
 std::shared_ptr<const AnimatorController> AnimationLibrary::LoadController(const ResourceStore& store,
                                                                            const std::string& path) {
+  std::shared_ptr<const std::string> asked;
+  return LoadController(store, path, asked);
+}
+
+std::shared_ptr<const AnimatorController> AnimationLibrary::LoadController(const ResourceStore& store, const std::string& path,
+                                                                           std::shared_ptr<const std::string>& asked) {
   if (store.Root().native() != m_PathsRoot.native()) {
     m_PathsRoot = store.Root();
     m_ControllersByPath.clear();
   } else if (auto it = m_ControllersByPath.find(path); it != m_ControllersByPath.end()) {
-    return it->second;
+    asked = it->second.path;
+    return it->second.controller;
   }
   std::shared_ptr<const AnimatorController> found = LoadControllerFile(store, path);
-  m_ControllersByPath.emplace(path, found);
+  asked = std::make_shared<const std::string>(path);
+  m_ControllersByPath.emplace(path, ByPath{found, asked});
   return found;
 }
 

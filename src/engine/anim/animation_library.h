@@ -23,6 +23,10 @@ class AnimationLibrary {
  public:
   // `path` is an asset path below the store's root ("anim/Rider.controller.json").
   std::shared_ptr<const AnimatorController> LoadController(const ResourceStore& store, const std::string& path);
+  // The same, and `asked` becomes the library's own copy of `path`, shared: a caller that keeps it
+  // can tell later whether it would ask for the same path, without a copy of its own per caller.
+  std::shared_ptr<const AnimatorController> LoadController(const ResourceStore& store, const std::string& path,
+                                                           std::shared_ptr<const std::string>& asked);
   std::shared_ptr<const AnimationClip> LoadClip(const ResourceStore& store, const std::string& path);
 
   // The parsers, without files. On failure they return null and set `error` to
@@ -45,7 +49,11 @@ class AnimationLibrary {
   // level asks for its controller when it is created, and finding the file from the path builds
   // a filesystem path each time. Emptied when a store with another root asks.
   std::filesystem::path m_PathsRoot;
-  std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> m_ControllersByPath;
+  struct ByPath {
+    std::shared_ptr<const AnimatorController> controller;
+    std::shared_ptr<const std::string> path;  // the key, for callers that keep it
+  };
+  std::unordered_map<std::string, ByPath> m_ControllersByPath;
   std::unordered_map<std::string, std::shared_ptr<const AnimationClip>> m_Clips;
   std::unordered_set<std::string> m_Reported;
   size_t m_Loads = 0;

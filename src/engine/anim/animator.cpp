@@ -30,12 +30,13 @@ void Animator::OnDestroy() {
 }
 
 bool Animator::EnsureController() {
-  if (m_LoadTried && m_LoadedPath == Controller) return m_Ctrl != nullptr;
+  if (m_LoadTried && (m_LoadedPath ? std::string_view(*m_LoadedPath) : std::string_view()) == Controller) return m_Ctrl != nullptr;
   m_LoadTried = true;
-  m_LoadedPath = Controller;
+  m_LoadedPath.reset();
   m_Ctrl.reset();
   m_Bound = false;
-  if (!Controller.empty()) m_Ctrl = AnimationSystem::Of(GetWorld()).Library().LoadController(GetWorld().Resources(), Controller);
+  if (!Controller.empty())
+    m_Ctrl = AnimationSystem::Of(GetWorld()).Library().LoadController(GetWorld().Resources(), Controller, m_LoadedPath);
   ResetToDefaults();
   return m_Ctrl != nullptr;
 }

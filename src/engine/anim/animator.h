@@ -96,7 +96,9 @@ class Animator : public Component {
   void MoveRoot(const glm::vec3& clipDelta);
 
   std::shared_ptr<const AnimatorController> m_Ctrl;
-  std::string m_LoadedPath;
+  // The Controller path last loaded, as the library keeps it (null: the path was empty); shared,
+  // so that a level's animators do not each copy the same path.
+  std::shared_ptr<const std::string> m_LoadedPath;
   bool m_LoadTried = false;
   bool m_Bound = false;
   bool m_Registered = false;

@@ -548,6 +548,30 @@ TEST_F(AnimatorTest, ControllersAndClipsLoadOncePerFileAndFailuresAreLoggedOnce)
   EXPECT_NE(cap.Errors().back().find("absent.json: file not found"), std::string::npos);
 }
 
+// A Controller path changed between two controllers, back, and to none: each change loads what
+// the path now names, and starts over in its default state.
+TEST_F(AnimatorTest, AChangedControllerPathLoadsTheControllerItNames) {
+  assets.Write("c/one.json", R"({"length": 1})");
+  assets.Write("walk.controller.json", R"({"states": [{"name": "Walk", "clip": "c/one.json"}, {"name": "Run", "clip": "c/one.json"}]})");
+  assets.Write("fall.controller.json", R"({"states": [{"name": "Fall", "clip": "c/one.json"}]})");
+  Animator* a = MakeRig("walk.controller.json");
+  Run(0.1f);
+  a->Play("Run");
+  Run(0.1f);
+  EXPECT_EQ(a->CurrentStateName(), "Run");
+  const struct {
+    const char* path;
+    const char* state;
+  } steps[] = {{"fall.controller.json", "Fall"}, {"walk.controller.json", "Walk"}, {"", ""}, {"walk.controller.json", "Walk"}};
+  for (const auto& step : steps) {
+    a->Controller = step.path;
+    Run(0.1f);
+    EXPECT_EQ(a->HasController(), *step.path != '\0') << step.path;
+    EXPECT_EQ(a->CurrentStateName(), step.state) << step.path;
+  }
+  EXPECT_EQ(AnimationSystem::Of(world).Library().LoadCount(), 3u) << "each file once";
+}
+
 // A path asked for again is the controller found the first time, until the store's root
 // changes: then the same path is the new root's file.
 TEST(AnimationLibrary, AControllerPathIsFoundBelowTheRootOfTheStoreAskingForIt) {
