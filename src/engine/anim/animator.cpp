@@ -223,10 +223,7 @@ void Animator::FireEvents(const AnimatorController& ctrl, const Playback& before
 
 void Animator::Bind(AnimationSystem& system) {
   const size_t n = m_Ctrl->bones.size();
-  m_Bones.assign(n, nullptr);
-  m_BindPos.assign(n, glm::vec3(0.0f));
-  m_BindRot.assign(n, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  m_BindScale.assign(n, glm::vec3(1.0f));
+  m_Bind.assign(n, BoneBind{});
   for (size_t b = 0; b < n; ++b) {
     const std::string& path = m_Ctrl->bones[b];
     Transform* t = nullptr;
@@ -236,7 +233,7 @@ void Animator::Bind(AnimationSystem& system) {
       // The walk from the root passes the base bone: go on from where it was found (a missing base
       // means this one is missing too).
       const auto a = static_cast<size_t>(base);
-      if (GameObject* found = m_Bones[a].Get())
+      if (GameObject* found = m_Bind[a].bone.Get())
         t = found->GetTransform().Find(std::string_view(path).substr(m_Ctrl->bones[a].size() + 1));
     } else {
       t = GetTransform().Find(path);
@@ -246,10 +243,11 @@ void Animator::Bind(AnimationSystem& system) {
         Log::Errorf("{}: no object \"{}\" below \"{}\" for the clips to animate", m_Ctrl->file, path, Object().Name());
       continue;
     }
-    m_Bones[b] = &t->Object();
-    m_BindPos[b] = t->LocalPosition();
-    m_BindRot[b] = t->LocalRotation();
-    m_BindScale[b] = t->LocalScale();
+    BoneBind& bind = m_Bind[b];
+    bind.bone = &t->Object();
+    bind.pos = t->LocalPosition();
+    bind.rot = t->LocalRotation();
+    bind.scale = t->LocalScale();
   }
   m_Bound = true;
 }
@@ -273,7 +271,7 @@ void Animator::SamplePose(const Playback& p, float u, glm::vec3* pos, glm::quat*
 }
 
 void Animator::WritePose(AnimationSystem& system) {
-  const size_t n = m_Bones.size();
+  const size_t n = m_Bind.size();
   if (n == 0) return;
   AnimationSystem::PoseScratch& sc = system.Scratch(n);
   const auto& states = m_Ctrl->states;
@@ -299,9 +297,11 @@ void Animator::WritePose(AnimationSystem& system) {
     // the controller animates are written to the bones.
     const auto start = [&](const Playback& p, int i) {
       if (states[static_cast<size_t>(p.state)].posesEveryChannel) return;
-      std::copy(m_BindPos.begin(), m_BindPos.end(), sc.pos[i].begin());
-      std::copy(m_BindRot.begin(), m_BindRot.end(), sc.rot[i].begin());
-      std::copy(m_BindScale.begin(), m_BindScale.end(), sc.scale[i].begin());
+      for (size_t b = 0; b < n; ++b) {
+        sc.pos[i][b] = m_Bind[b].pos;
+        sc.rot[i][b] = m_Bind[b].rot;
+        sc.scale[i][b] = m_Bind[b].scale;
+      }
     };
     start(m_Current, 0);
     SamplePose(m_Current, key.clipTime, sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data());
@@ -318,7 +318,7 @@ void Animator::WritePose(AnimationSystem& system) {
     if (!ownBind) system.KeepPose(key, n);
   }
   for (size_t b = 0; b < n; ++b) {
-    GameObject* bone = m_Bones[b].Get();
+    GameObject* bone = m_Bind[b].bone.Get();
     if (!bone) continue;
     Transform& t = bone->GetTransform();
     const unsigned ch = m_Ctrl->boneChannels[b];

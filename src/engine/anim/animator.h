@@ -110,11 +110,15 @@ class Animator : public Component {
   float m_BlendElapsed = 0.0f;
   float m_BlendDuration = 0.0f;
   unsigned m_PlayCount = 0;  // bumped by Play, so events can tell the state was restarted
-  // Per controller bone: the object and its pose when the animator first ran.
-  std::vector<Ref<GameObject>> m_Bones;
-  std::vector<glm::vec3> m_BindPos;
-  std::vector<glm::quat> m_BindRot;
-  std::vector<glm::vec3> m_BindScale;
+  // Per controller bone: the object and its pose when the animator first ran. One list, so a
+  // level's worth of animators binding in their first update costs one allocation each.
+  struct BoneBind {
+    Ref<GameObject> bone;
+    glm::vec3 pos{0.0f};
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  };
+  std::vector<BoneBind> m_Bind;
 };
 PP_COMPONENT_TYPE(Animator);
 
