@@ -117,12 +117,12 @@ BulletScene::BulletScene(PhysicsWorld& owner, const glm::vec3& gravity) : m_Owne
   // several steps instead of every step. Only which boxes the broadphase pairs changes: pairs
   // that do not touch get no contact points, and the pairs are dispatched in sorted order.
   broadphase->setVelocityPrediction(kBroadphasePrediction);
+  m_Tree = broadphase.get();
   m_Broadphase = std::move(broadphase);
   m_Filter = std::make_unique<BroadphaseFilter>(*this);
   m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
   m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                      m_Config.get());
+  m_World = std::make_unique<SettlingWorld>(m_Dispatcher.get(), m_Tree, m_Solver.get(), m_Config.get());
   m_World->setGravity(ToBt(gravity));
   // Static colliders sleep; their bounds are refreshed by the sync when they move.
   m_World->setForceUpdateAllAabbs(false);
@@ -269,7 +269,9 @@ void BulletScene::Step(float dt) {
   }
   if (!(dt > 0.0f)) return;
   m_InStep = true;
+  m_StepDt = dt;
   Sync(true);
+  m_StepDt = 0.0f;
   for (auto& b : m_Bodies.items)
     if (b) b->velocityBeforeStep = b->inWorld && !b->kinematic ? ToGlm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
   // One step of exactly dt: no accumulator, no interpolation, no internal sub-steps.

@@ -82,6 +82,7 @@ void BulletScene::Sync(bool applyMoves) {
     if (c && c->object) SyncStandalonePose(*c, applyMoves);
   for (auto& j : m_Joints.items)
     if (j) SyncJoint(*j);
+  if (!m_Entering.empty()) EnterWaiting(m_StepDt > 0.0f && m_World->StepsWith(m_StepDt));
   if (m_GameWorld) m_SyncedObjects = m_GameWorld->ObjectsCreated();
 }
 
@@ -207,9 +208,9 @@ void BulletScene::MakeStandalone(ColliderSlot& c) {
   c.worldPosition = t.TransformPoint(c.component->Center);
   c.worldRotation = t.Rotation();
   c.object->setWorldTransform(ToBt(c.worldPosition, c.worldRotation));
-  m_World->addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   // Triggers carried by a body stay awake; static colliders sleep until moved.
   c.object->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  Enter(*c.object, false);
 }
 
 void BulletScene::DetachBody(BodySlot& b) {
@@ -304,7 +305,7 @@ void BulletScene::RebuildBody(BodySlot& b) {
     b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.rb->setGravity(btVector3(0, 0, 0));
   }
-  m_World->addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  Enter(*b.rb, true);
   if (b.kinematic) {
     // A kinematic body that is never simulated awake gets no velocity and pushes nothing. One
     // without colliders has nothing to push and only anchors joints: let it sleep.
@@ -354,7 +355,7 @@ void BulletScene::PlaceBody(BodySlot& b, bool refreshBounds) {
     b.rb->activate(true);
   }
   // A step refreshes the bounds of everything awake; a query needs them now.
-  if (refreshBounds) m_World->updateSingleAabb(b.rb.get());
+  if (refreshBounds && b.rb->getBroadphaseHandle()) m_World->updateSingleAabb(b.rb.get());
   b.lastPosition = p;
   b.lastRotation = q;
 }
@@ -392,8 +393,10 @@ void BulletScene::SyncStandalonePose(ColliderSlot& c, bool stepping) {
   c.worldRotation = q;
   c.object->setWorldTransform(ToBt(p, q));
   // The step that follows refreshes the bounds of everything awake (a carried trigger never
-  // sleeps); a query, or a sleeping static collider, needs them now.
-  if (!stepping || !c.object->isActive()) m_World->updateSingleAabb(c.object.get());
+  // sleeps); a query, or a sleeping static collider, needs them now. (One still waiting to enter
+  // has none yet: only a carried trigger can move in the sync that made it, and it is awake.)
+  if ((!stepping || !c.object->isActive()) && c.object->getBroadphaseHandle())
+    m_World->updateSingleAabb(c.object.get());
 }
 
 void BulletScene::DropConstraint(JointSlot& j) {
@@ -486,6 +489,26 @@ void BulletScene::WriteBack() {
     b->lastPosition = t.Position();
     b->lastRotation = t.Rotation();
   }
+}
+
+void BulletScene::Enter(btCollisionObject& o, bool body) {
+  if (m_StepDt <= 0.0f) {
+    if (body)
+      m_World->addRigidBody(static_cast<btRigidBody*>(&o), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    else
+      m_World->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    return;
+  }
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  m_Entering.push_back({&o, {lo.x(), lo.y(), lo.z(), hi.x(), hi.y(), hi.z()}, body});
+}
+
+void BulletScene::EnterWaiting(bool stepping) {
+  for (const Entering& e : m_Entering)
+    m_World->Enter(*e.object, e.body, btVector3(e.made[0], e.made[1], e.made[2]), btVector3(e.made[3], e.made[4], e.made[5]),
+                   stepping);
+  m_Entering.clear();
 }
 
 void BulletScene::RefreshAllProxies() {

@@ -18,6 +18,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/core/block_heap.h"
+#include "engine/physics/internal/settling_world.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/handle.h"
 
@@ -231,6 +232,11 @@ class BulletScene {
   void DropConstraintsOf(const BodySlot& b);
   void WriteBack();
   void RefreshAllProxies();
+  // Into Bullet's world: at once for a query's sync, at the end of the sync for a step's.
+  void Enter(btCollisionObject& o, bool body);
+  // The objects a step's sync made enter, in the order they were made, each with the bounds the
+  // step's update of the broadphase gives it (`stepping`: a step follows that updates them).
+  void EnterWaiting(bool stepping);
 
   // Contacts (bullet_contacts.cpp).
   void CollectContacts(BlockVector<ContactRecord>& out);
@@ -257,7 +263,9 @@ class BulletScene {
   std::unique_ptr<btBroadphaseInterface> m_Broadphase;
   std::unique_ptr<btOverlapFilterCallback> m_Filter;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+  std::unique_ptr<SettlingWorld> m_World;
+  btDbvtBroadphase* m_Tree = nullptr;  // m_Broadphase
+  float m_StepDt = 0.0f;               // of the step being synced (0: a query's sync)
 
   SlotList<ColliderSlot> m_Colliders;
   SlotList<BodySlot> m_Bodies;
@@ -273,6 +281,14 @@ class BulletScene {
   BlockVector<ContactEvent> m_Events;
   BlockVector<ContactEvent> m_SortedEvents;  // DispatchContacts' reused sort buffer
   BlockVector<BodySlot*> m_WriteOrder;
+  // Made during a step's sync, waiting to enter, with the bare box of its shape where it was made
+  // (what Bullet boxes an object with when it enters): min x y z, max x y z.
+  struct Entering {
+    btCollisionObject* object;
+    float made[6];
+    bool body;
+  };
+  BlockVector<Entering> m_Entering;
   BlockVector<float> m_Masses;  // BuildShape's scratch
 };
 

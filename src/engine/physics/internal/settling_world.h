@@ -1,0 +1,43 @@
+#pragma once
+// Bullet's dynamics world, able to take a new object in with the broadphase entry that the next
+// step's first update would give it. An object enters the broadphase with the bare box of its
+// shape; the step's update then grows it by the contact threshold, and the tree's leaf by the
+// motion prediction, which takes the leaf out of the tree, puts it back and searches its pairs a
+// second time. A level's hundreds of new objects entering at once paid that twice over.
+#include <btBulletDynamicsCommon.h>
+
+namespace engine::detail {
+
+class SettlingWorld : public btDiscreteDynamicsWorld {
+ public:
+  SettlingWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config);
+
+  // Whether stepSimulation(dt, 1, dt) runs a step now (none while its clock is behind by rounding).
+  [[nodiscard]] bool StepsWith(btScalar dt) const { return m_localTime + dt >= dt; }
+
+  // Adds `o` (a btRigidBody when `body`, which addRigidBody then sets up) as Bullet would have
+  // when it was made, `madeMin`/`madeMax` being its shape's box then. With `stepFollows` (the next
+  // step comes before any other change to the broadphase, with the pose `o` has now), an object
+  // that step's update refreshes (awake, static or kinematic: a dynamic body's box also covers
+  // the motion predicted in the step) enters with the entry that update gives it, which then
+  // finds it in place; the broadphase ends the step as it would have, but for the order of its
+  // tree and its pair list (the pairs are dispatched in sorted order).
+  void Enter(btCollisionObject& o, bool body, const btVector3& madeMin, const btVector3& madeMax, bool stepFollows);
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+
+ private:
+  struct Bounds {
+    btVector3 leafMin, leafMax;  // the box the tree holds
+    btVector3 boxMin, boxMax;    // the object's own box
+  };
+  // Turns the bare entry `b` into the one the step's update makes of it; returns whether that
+  // update moves the leaf (which the broadphase counts, and cleans its pairs up after).
+  bool Settle(const btCollisionObject& o, Bounds& b) const;
+
+  btDbvtBroadphase& m_Tree;
+  const Bounds* m_Within = nullptr;  // for the add in progress
+};
+
+}  // namespace engine::detail
