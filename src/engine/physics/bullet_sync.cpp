@@ -508,6 +508,7 @@ void BulletScene::EnterWaiting(bool stepping) {
   for (const Entering& e : m_Entering)
     m_World->Enter(*e.object, e.body, btVector3(e.made[0], e.made[1], e.made[2]), btVector3(e.made[3], e.made[4], e.made[5]),
                    stepping);
+  m_World->MakeEntries();
   m_Entering.clear();
 }
 

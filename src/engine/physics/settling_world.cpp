@@ -1,5 +1,7 @@
 #include "engine/physics/internal/settling_world.h"
 
+#include <cstdint>
+
 namespace engine::detail {
 
 SettlingWorld::SettlingWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
@@ -63,14 +65,42 @@ void SettlingWorld::addCollisionObject(btCollisionObject* o, int group, int mask
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
     return;
   }
-  // btCollisionWorld::addCollisionObject, with the entry given instead of the bare box now.
+  // btCollisionWorld::addCollisionObject, but for the broadphase entry (MakeEntries).
   o->setWorldArrayIndex(m_collisionObjects.size());
   m_collisionObjects.push_back(o);
-  btBroadphaseProxy* proxy = getBroadphase()->createProxy(b->leafMin, b->leafMax, o->getCollisionShape()->getShapeType(),
-                                                          o, group, mask, m_dispatcher1);
-  proxy->m_aabbMin = b->boxMin;
-  proxy->m_aabbMax = b->boxMax;
-  o->setBroadphaseHandle(proxy);
+  m_Waiting.push_back({o, *b, group, mask, ++m_Tree.m_gid});
+}
+
+namespace {
+// `i` with its lowest `bits` bits in reverse order.
+uint32_t Reversed(uint32_t i, int bits) {
+  uint32_t r = 0;
+  for (int k = 0; k < bits; ++k, i >>= 1) r = (r << 1) | (i & 1u);
+  return r;
+}
+}  // namespace
+
+void SettlingWorld::MakeEntries() {
+  const auto n = static_cast<uint32_t>(m_Waiting.size());
+  if (n == 0) return;
+  const int lastId = m_Tree.m_gid;
+  int bits = 0;
+  while ((uint32_t{1} << bits) < n) ++bits;
+  // Bit-reversed order: every half of the batch, then every quarter, and so on.
+  for (uint32_t k = 0; k < (uint32_t{1} << bits); ++k) {
+    const uint32_t i = Reversed(k, bits);
+    if (i >= n) continue;
+    const Waiting& w = m_Waiting[static_cast<int>(i)];
+    btCollisionObject& o = *w.object;
+    m_Tree.m_gid = w.uid - 1;  // createProxy takes the next id
+    btBroadphaseProxy* proxy = m_Tree.createProxy(w.bounds.leafMin, w.bounds.leafMax, o.getCollisionShape()->getShapeType(),
+                                                  &o, w.group, w.mask, m_dispatcher1);
+    proxy->m_aabbMin = w.bounds.boxMin;
+    proxy->m_aabbMax = w.bounds.boxMax;
+    o.setBroadphaseHandle(proxy);
+  }
+  m_Tree.m_gid = lastId;
+  m_Waiting.resize(0);
 }
 
 }  // namespace engine::detail

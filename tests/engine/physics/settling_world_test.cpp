@@ -165,6 +165,7 @@ TEST(SettlingWorld, AnEntryMadeForTheStepEndsItAsTheBareEntryDoes) {
       Physics<SettlingWorld>::MoveTo(s, piece.moved);
       settled.world->Enter(s, btRigidBody::upcast(&s) != nullptr, lo, hi, stepFollows);
     }
+    settled.world->MakeEntries();
     for (int step = 1; step <= 3; ++step) {
       SCOPED_TRACE(testing::Message() << "after step " << step);
       bare.world->stepSimulation(0.02f, 1, 0.02f);

@@ -234,8 +234,8 @@ class BulletScene {
   void RefreshAllProxies();
   // Into Bullet's world: at once for a query's sync, at the end of the sync for a step's.
   void Enter(btCollisionObject& o, bool body);
-  // The objects a step's sync made enter, in the order they were made, each with the bounds the
-  // step's update of the broadphase gives it (`stepping`: a step follows that updates them).
+  // The objects a step's sync made enter Bullet's world, in the order they were made
+  // (SettlingWorld::Enter and MakeEntries; `stepping`: the step follows at once).
   void EnterWaiting(bool stepping);
 
   // Contacts (bullet_contacts.cpp).

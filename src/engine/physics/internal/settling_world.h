@@ -17,13 +17,18 @@ class SettlingWorld : public btDiscreteDynamicsWorld {
   [[nodiscard]] bool StepsWith(btScalar dt) const { return m_localTime + dt >= dt; }
 
   // Adds `o` (a btRigidBody when `body`, which addRigidBody then sets up) as Bullet would have
-  // when it was made, `madeMin`/`madeMax` being its shape's box then. With `stepFollows` (the next
-  // step comes before any other change to the broadphase, with the pose `o` has now), an object
-  // that step's update refreshes (awake, static or kinematic: a dynamic body's box also covers
-  // the motion predicted in the step) enters with the entry that update gives it, which then
-  // finds it in place; the broadphase ends the step as it would have, but for the order of its
-  // tree and its pair list (the pairs are dispatched in sorted order).
+  // when it was made, `madeMin`/`madeMax` being its shape's box then; its broadphase entry waits
+  // for MakeEntries. With `stepFollows` (the next step comes right after MakeEntries, with the
+  // pose `o` has now), an object that step's update refreshes (awake, static or kinematic: a
+  // dynamic body's box also covers the motion predicted in the step) enters with the entry that
+  // update gives it, which then finds it in place; the broadphase ends the step as it would have,
+  // but for the order of its tree and of its pair list (the pairs are dispatched in sorted order).
   void Enter(btCollisionObject& o, bool body, const btVector3& madeMin, const btVector3& madeMax, bool stepFollows);
+  // Puts the waiting objects in the broadphase with the ids they would have had, entering one at
+  // a time as they came. They go into the tree spread over the batch, not in the order they came:
+  // a level's objects come along the road, and a tree grown in that order is a long comb that
+  // every later insertion and pair search walks down.
+  void MakeEntries();
 
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
 
@@ -36,8 +41,16 @@ class SettlingWorld : public btDiscreteDynamicsWorld {
   // update moves the leaf (which the broadphase counts, and cleans its pairs up after).
   bool Settle(const btCollisionObject& o, Bounds& b) const;
 
+  struct Waiting {
+    btCollisionObject* object;
+    Bounds bounds;
+    int group, mask;
+    int uid;  // the broadphase id it would have had
+  };
+
   btDbvtBroadphase& m_Tree;
   const Bounds* m_Within = nullptr;  // for the add in progress
+  btAlignedObjectArray<Waiting> m_Waiting;  // Bullet's array: aligned, and from the physics' heap
 };
 
 }  // namespace engine::detail
