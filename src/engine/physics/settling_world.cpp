@@ -71,6 +71,28 @@ void SettlingWorld::addCollisionObject(btCollisionObject* o, int group, int mask
   m_Waiting.push_back({o, *b, group, mask, ++m_Tree.m_gid});
 }
 
+void SettlingWorld::Forget(const btCollisionObject* o) {
+  if (o->getBroadphaseHandle()) return;
+  for (int i = 0; i < m_Waiting.size(); ++i)
+    if (m_Waiting[i].object == o) {
+      // The others keep the order they came in (MakeEntries spreads them by it).
+      for (int k = i + 1; k < m_Waiting.size(); ++k) m_Waiting[k - 1] = m_Waiting[k];
+      m_Waiting.pop_back();
+      return;
+    }
+}
+
+// Bullet's removeRigidBody takes the object out without the virtual call: both are covered.
+void SettlingWorld::removeCollisionObject(btCollisionObject* o) {
+  Forget(o);
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void SettlingWorld::removeRigidBody(btRigidBody* body) {
+  Forget(body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 namespace {
 // `i` with its lowest `bits` bits in reverse order.
 uint32_t Reversed(uint32_t i, int bits) {

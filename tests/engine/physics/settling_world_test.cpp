@@ -181,6 +181,35 @@ TEST(SettlingWorld, AnEntryMadeForTheStepEndsItAsTheBareEntryDoes) {
   }
 }
 
+// An object taken out again before the entries are made gets none, and leaves the others theirs.
+TEST(SettlingWorld, AnObjectRemovedWhileWaitingGetsNoEntry) {
+  for (const bool body : {false, true}) {
+    SCOPED_TRACE(body ? "a body" : "a collider");
+    Physics<SettlingWorld> p;
+    const Kind kind = body ? Kind::KinematicBody : Kind::CarriedTrigger;
+    for (const float x : {0.0f, 0.5f, 1.0f}) {
+      btCollisionObject& o = p.Make({kind, {x, 0, 0}, {x, 0, 0}});
+      btVector3 lo, hi;
+      o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+      p.world->Enter(o, body, lo, hi, true);
+    }
+    btCollisionObject& gone = *p.objects[1];
+    if (auto* rb = btRigidBody::upcast(&gone))
+      p.world->removeRigidBody(rb);
+    else
+      p.world->removeCollisionObject(&gone);
+    p.world->MakeEntries();
+    p.world->stepSimulation(0.02f, 1, 0.02f);
+    EXPECT_EQ(gone.getBroadphaseHandle(), nullptr);
+    EXPECT_EQ(p.world->getNumCollisionObjects(), 2);
+    ASSERT_NE(p.objects[0]->getBroadphaseHandle(), nullptr);
+    ASSERT_NE(p.objects[2]->getBroadphaseHandle(), nullptr);
+    EXPECT_LT(p.objects[0]->getBroadphaseHandle()->m_uniqueId, p.objects[2]->getBroadphaseHandle()->m_uniqueId);
+    EXPECT_EQ(Pairs(p), (std::vector<std::pair<int, int>>{{p.objects[0]->getBroadphaseHandle()->m_uniqueId,
+                                                           p.objects[2]->getBroadphaseHandle()->m_uniqueId}}));
+  }
+}
+
 TEST(SettlingWorld, StepsWithTellsWhetherTheNextStepRuns) {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);

@@ -31,6 +31,9 @@ class SettlingWorld : public btDiscreteDynamicsWorld {
   void MakeEntries();
 
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  // These also take back an object still waiting for its entry (none is made for it).
+  void removeCollisionObject(btCollisionObject* o) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  private:
   struct Bounds {
@@ -40,6 +43,7 @@ class SettlingWorld : public btDiscreteDynamicsWorld {
   // Turns the bare entry `b` into the one the step's update makes of it; returns whether that
   // update moves the leaf (which the broadphase counts, and cleans its pairs up after).
   bool Settle(const btCollisionObject& o, Bounds& b) const;
+  void Forget(const btCollisionObject* o);
 
   struct Waiting {
     btCollisionObject* object;
