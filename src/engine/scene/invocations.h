@@ -27,6 +27,15 @@ class InvocationQueue {
   // `handles` resolves the owners (an owner destroyed since is skipped).
   void RunDue(double now, const HandleTable& handles);
   [[nodiscard]] size_t Count() const { return m_Entries.size(); }
+  // How many invocations were ever added: unchanged between two looks, none was added in between.
+  [[nodiscard]] uint64_t Added() const { return m_NextSeq; }
+  // Whether `pred(owner)` holds for the owner of a pending invocation.
+  template <typename Pred>
+  [[nodiscard]] bool AnyOwner(const Pred& pred) const {
+    for (const Entry& e : m_Entries)
+      if (pred(e.owner)) return true;
+    return false;
+  }
 
  private:
   struct Entry {

@@ -469,11 +469,14 @@ void World::Unlink(Component& c) {
   m_ByType[c.m_TypeIndex].items[c.m_TypeSlot] = nullptr;
   ++m_ByType[c.m_TypeIndex].nulls;
   ++m_ByTypeNulls;
-  for (int k = 0; k < kFrameHookKinds; ++k) {
-    if (!(c.m_Hooks & (1u << k))) continue;
-    HookList& list = m_HookLists[k];
-    list.items[c.m_HookSlot[k]] = nullptr;
-    ++list.nulls;
+  // Most components are in no hook list.
+  if (c.m_Hooks & ((1u << kFrameHookKinds) - 1)) {
+    for (int k = 0; k < kFrameHookKinds; ++k) {
+      if (!(c.m_Hooks & (1u << k))) continue;
+      HookList& list = m_HookLists[k];
+      list.items[c.m_HookSlot[k]] = nullptr;
+      ++list.nulls;
+    }
   }
   if (c.m_StartQueued) {
     for (std::vector<QueuedStart>* queue : {&m_StartQueue, &m_StartLater})
@@ -535,11 +538,23 @@ void World::SweepDestroyed() {
         c->OnDisable();
       }
     }
+    // A component's routines and invocations go with it. Most of a level's components never had
+    // any, so each queue is searched for one only when it holds an entry of a component marked
+    // for destruction (this round's are all marked by now) or has had entries added since it was
+    // looked at: otherwise the search could find nothing.
+    const auto doomedOwner = [this](HandleId owner) {
+      const auto* c = static_cast<const Component*>(Handles().Resolve(owner));
+      return c && c->m_PendingDestroy;
+    };
+    const bool routinesHeld = m_Routines.AnyOwner(doomedOwner);
+    const uint64_t routinesStarted = m_Routines.Started();
+    const bool invocationsHeld = m_Invocations.AnyOwner(doomedOwner);
+    const uint64_t invocationsAdded = m_Invocations.Added();
     for (size_t i = 0; i < comps.size(); ++i) {
       FetchAhead(comps, i);
       Component* c = comps[i];
-      m_Routines.StopOwner(c->m_Handle);
-      m_Invocations.CancelOwner(c->m_Handle);
+      if (routinesHeld || m_Routines.Started() != routinesStarted) m_Routines.StopOwner(c->m_Handle);
+      if (invocationsHeld || m_Invocations.Added() != invocationsAdded) m_Invocations.CancelOwner(c->m_Handle);
       m_Tweens->Kill(c);
       if (c->m_Created) c->OnDestroy();
     }

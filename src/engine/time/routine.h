@@ -93,6 +93,15 @@ class RoutineScheduler {
   void Update(uint64_t frame, double gameTime);
   [[nodiscard]] RoutineState State(RoutineHandle handle) const;
   [[nodiscard]] size_t Count() const;
+  // How many routines were ever started: unchanged between two looks, none was started in between.
+  [[nodiscard]] uint64_t Started() const { return m_NextId; }
+  // Whether `pred(owner)` holds for the owner of a routine that has not finished.
+  template <typename Pred>
+  [[nodiscard]] bool AnyOwner(const Pred& pred) const {
+    for (const Entry& e : m_Entries)
+      if (e.h && pred(e.owner)) return true;
+    return false;
+  }
 
  private:
   struct Entry {

@@ -332,13 +332,7 @@ void TweenEngine::SetSlotTarget(uint32_t index, const void* target) {
   if (k.target) ++m_TargetCounts[TargetBucket(k.target)];
 }
 
-size_t TweenEngine::TargetBucket(const void* target) {
-  const auto bits = reinterpret_cast<uintptr_t>(target) >> 4;
-  return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 54) & (kTargetBuckets - 1);
-}
-
-int TweenEngine::Kill(const void* target, bool complete) {
-  if (target == nullptr || m_TargetCounts[TargetBucket(target)] == 0) return 0;
+int TweenEngine::KillTarget(const void* target, bool complete) {
   int killed = 0;
   ++m_Busy;
   // Tweens created by the OnComplete/OnKill callbacks of this call survive it.
@@ -362,8 +356,7 @@ void TweenEngine::KillAll(bool complete) {
   --m_Busy;
 }
 
-bool TweenEngine::IsTweening(const void* target, bool playingOnly) const {
-  if (target == nullptr || m_TargetCounts[TargetBucket(target)] == 0) return false;
+bool TweenEngine::IsTweeningTarget(const void* target, bool playingOnly) const {
   for (uint32_t index = 0; index < m_SlotCount; ++index) {
     if (!Alive(index) || ColdAt(index).target != target) continue;
     if (!playingOnly) return true;

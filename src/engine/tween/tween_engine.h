@@ -76,14 +76,18 @@ class TweenEngine {
 
   // Kills every live tween and sequence with this target (a null target matches nothing);
   // with complete = true each first jumps to its end and fires OnComplete. Returns how many.
-  // Tweens that the callbacks of this call create survive it. Cost: one pass over the pool.
-  int Kill(const void* target, bool complete = false);
+  // Tweens that the callbacks of this call create survive it. Cost: one pass over the pool, or a
+  // hash look-up when no slot holds a target of the same hash (inline: the sweep asks for every
+  // object and component it destroys, and almost none has a tween).
+  int Kill(const void* target, bool complete = false) { return MayTarget(target) ? KillTarget(target, complete) : 0; }
   // Kills every top-level tween and sequence alive when called (creation order).
   void KillAll(bool complete = false);
 
   // True when a live tween or sequence (delayed, playing or paused; inside a sequence too)
   // has this target; with playingOnly, paused ones do not count. Cost: one pass over the pool.
-  [[nodiscard]] bool IsTweening(const void* target, bool playingOnly = false) const;
+  [[nodiscard]] bool IsTweening(const void* target, bool playingOnly = false) const {
+    return MayTarget(target) && IsTweeningTarget(target, playingOnly);
+  }
 
   // Live tweens and sequences, sequence children included.
   [[nodiscard]] size_t ActiveCount() const { return m_ActiveCount; }
@@ -163,7 +167,16 @@ class TweenEngine {
   // Slots holding each target, counted by a hash of the target: a Kill or a query by a target
   // no slot holds (every object and component a sweep destroys) answers without a scan.
   static constexpr size_t kTargetBuckets = 1024;
-  [[nodiscard]] static size_t TargetBucket(const void* target);
+  [[nodiscard]] static size_t TargetBucket(const void* target) {
+    const auto bits = reinterpret_cast<uintptr_t>(target) >> 4;
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 54) & (kTargetBuckets - 1);
+  }
+  // False when no slot can hold `target` (null matches nothing).
+  [[nodiscard]] bool MayTarget(const void* target) const {
+    return target != nullptr && m_TargetCounts[TargetBucket(target)] != 0;
+  }
+  int KillTarget(const void* target, bool complete);
+  [[nodiscard]] bool IsTweeningTarget(const void* target, bool playingOnly) const;
   std::array<uint32_t, kTargetBuckets> m_TargetCounts{};
 };
 

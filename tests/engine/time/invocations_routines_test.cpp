@@ -140,4 +140,53 @@ TEST(Routines, StoppedOnRequestWithOwnerOrFromInside) {
   EXPECT_EQ(w.Routines().Count(), 0u);
 }
 
+// Schedules work on another component from its own OnDisable or OnDestroy, as a dying manager
+// may hand a last job to a part of its level.
+class HandsOff : public engine::Component {
+ public:
+  Timed* to = nullptr;
+  bool fromDisable = false;
+  void OnDisable() override {
+    if (fromDisable) HandOff();
+  }
+  void OnDestroy() override {
+    if (!fromDisable) HandOff();
+  }
+
+ private:
+  void HandOff() {
+    to->Invoke("GameOver", 0.2f);
+    to->StartRoutine(to->Count(0.2f));
+  }
+};
+PP_COMPONENT_TYPE(HandsOff) {}
+
+// Whatever a sweep's own hooks schedule on a component that dies in the same sweep goes with it,
+// while a live component's invocation and routine, waiting in the same queues, carry on.
+TEST(Invocations, ScheduledOnADyingComponentDuringItsSweepGoWithIt) {
+  for (const bool fromDisable : {true, false}) {
+    SCOPED_TRACE(fromDisable ? "from OnDisable" : "from OnDestroy");
+    testutil::TestWorld w;
+    w.Types().Add<Timed>("Timed");
+    w.Types().Add<HandsOff>("HandsOff");
+    auto* live = w.CreateObject("live")->AddComponent<Timed>();
+    live->Invoke("GameOver", 0.3f);
+    live->StartRoutine(live->Count(0.3f));
+    engine::GameObject* parent = w.CreateObject("parent");
+    auto* hands = parent->AddComponent<HandsOff>();
+    hands->fromDisable = fromDisable;
+    // Made after the hook's component, so it comes later in the sweep.
+    hands->to = w.CreateObject("child", &parent->GetTransform())->AddComponent<Timed>();
+    w.Destroy(parent);
+    w.Step(kStep);
+    EXPECT_EQ(w.Invocations().Count(), 1u);
+    EXPECT_EQ(w.Routines().Count(), 1u);
+    for (int i = 0; i < 4; ++i) w.Step(kStep);
+    ASSERT_EQ(live->calls.size(), 1u);
+    EXPECT_EQ(live->steps, 3);
+    EXPECT_EQ(w.Invocations().Count(), 0u);
+    EXPECT_EQ(w.Routines().Count(), 0u);
+  }
+}
+
 }  // namespace
