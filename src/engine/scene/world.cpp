@@ -134,13 +134,21 @@ void World::EnqueueStart(Component& c) {
   m_StartQueue.insert(at, {c.m_Serial, &c});
 }
 
+// The object and everything below it, parents before their children (the round is put in
+// creation order later). The list itself is the walk's queue: no recursion for deep trees.
 void World::MarkDestroyed(GameObject& obj) {
   if (obj.m_PendingDestroy) return;
   obj.m_PendingDestroy = true;
   m_AnyDestroyPending = true;
   if (m_Marked.empty()) m_ParentingsAtMark = m_Parentings;
+  size_t next = m_Marked.size();
   m_Marked.push_back({obj.m_Serial, &obj});
-  for (Transform* child : obj.GetTransform().Children()) MarkDestroyed(child->Object());
+  for (; next < m_Marked.size(); ++next)
+    for (Transform* child : m_Marked[next].object->GetTransform().Children())
+      if (GameObject& c = child->Object(); !c.m_PendingDestroy) {
+        c.m_PendingDestroy = true;
+        m_Marked.push_back({c.m_Serial, &c});
+      }
 }
 
 void World::Destroy(GameObject* obj) {
@@ -387,8 +395,7 @@ void World::Step(float realDt) {
 }
 
 // The objects and components to free in this round of the sweep, in creation order (objects by
-// creation, each one's components in their order), as OnDisable and OnDestroy see them. Each
-// object is read once here: what the ordering and the gathering need goes into its entry.
+// creation, each one's components in their order), as OnDisable and OnDestroy see them.
 void World::CollectDoomed() {
   m_Doomed.clear();
   m_DoomedComponents.clear();
@@ -412,9 +419,55 @@ void World::CollectDoomed() {
     }
   }
   m_Marked.clear();
+  if (!GatherFromObjectList()) GatherFromEntries();
+  if (m_MarkedComponents.empty()) return;
+  // An object still pending here is one of this round's (the rounds before freed theirs).
+  for (Component* c : m_MarkedComponents) {
+    GameObject* o = c->m_Object;
+    if (o->m_PendingDestroy) continue;
+    m_DoomedComponents.push_back(c);
+    if (!o->m_HasDoomedComponent) {
+      o->m_HasDoomedComponent = true;
+      m_Touched.push_back(o);
+    }
+  }
+  m_MarkedComponents.clear();
+  std::sort(m_DoomedComponents.begin(), m_DoomedComponents.end(), [](const Component* a, const Component* b) {
+    if (a->m_Object != b->m_Object) return a->m_Object->m_Serial < b->m_Object->m_Serial;
+    return a->m_Serial < b->m_Serial;
+  });
+}
+
+// A round that takes most of the World (a level change) is read off the object list, which is in
+// creation order: one look at each object instead of putting the round's entries in order. False,
+// gathering nothing, when the round is smaller or the list does not hold every one of its objects.
+bool World::GatherFromObjectList() {
+  const size_t expected = m_DoomedEntries.size();
+  const size_t n = m_Objects.size();
+  if (expected < 256 || 2 * expected < n - m_NullObjects) return false;
+  for (size_t i = 0; i < n; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (i + kFetchAhead < n) __builtin_prefetch(m_Objects[i + kFetchAhead].get());
+#endif
+    GameObject* o = m_Objects[i].get();
+    if (!o || !o->m_PendingDestroy) continue;
+    m_Doomed.push_back(o);
+    for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
+  }
+  // Every pending object is one of the round's entries (marking and the list go together).
+  assert(m_Doomed.size() == expected && "a pending object outside the round, or one missing from the list");
+  if (m_Doomed.size() == expected) return true;
+  m_Doomed.clear();
+  m_DoomedComponents.clear();
+  return false;
+}
+
+// The round's objects from its entries, in the order of their serials, with their components.
+// Each object is read once: what the ordering needs is in its entry.
+void World::GatherFromEntries() {
   // The entries stay where they are; only their positions are put in creation order (by placing
-  // when the serials lie close together, as a level's do), so the gathering reads them nearly in
-  // turn and nothing large is moved.
+  // when the serials lie close together), so the gathering reads them nearly in turn and nothing
+  // large is moved.
   const std::vector<DoomedEntry>& entries = m_DoomedEntries;
   std::vector<uint32_t>& order = m_DoomedOrder;
   order.clear();
@@ -428,7 +481,7 @@ void World::CollectDoomed() {
   if (sorted) {
     for (size_t i = 0; i < entries.size(); ++i) order.push_back(static_cast<uint32_t>(i));
   } else if (entries.size() >= 256 && hi - lo < 4 * static_cast<uint64_t>(entries.size())) {
-    // A level's worth (the buffer grows once, at a level change; play's few are compared).
+    // Many close together (the buffer grows once; play's few are compared).
     std::vector<uint32_t>& slots = m_DoomedSlots;
     slots.assign(static_cast<size_t>(hi - lo + 1), UINT32_MAX);
     for (size_t i = 0; i < entries.size(); ++i) slots[static_cast<size_t>(entries[i].serial - lo)] = static_cast<uint32_t>(i);
@@ -447,22 +500,6 @@ void World::CollectDoomed() {
     m_Doomed.push_back(o);
     for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
   }
-  if (m_MarkedComponents.empty()) return;
-  // An object still pending here is one of this round's (the rounds before freed theirs).
-  for (Component* c : m_MarkedComponents) {
-    GameObject* o = c->m_Object;
-    if (o->m_PendingDestroy) continue;
-    m_DoomedComponents.push_back(c);
-    if (!o->m_HasDoomedComponent) {
-      o->m_HasDoomedComponent = true;
-      m_Touched.push_back(o);
-    }
-  }
-  m_MarkedComponents.clear();
-  std::sort(m_DoomedComponents.begin(), m_DoomedComponents.end(), [](const Component* a, const Component* b) {
-    if (a->m_Object != b->m_Object) return a->m_Object->m_Serial < b->m_Object->m_Serial;
-    return a->m_Serial < b->m_Serial;
-  });
 }
 
 void World::Unlink(Component& c) {

@@ -182,6 +182,8 @@ class World {
   void SortStartQueue();
   void RunPhysics();
   void CollectDoomed();
+  bool GatherFromObjectList();
+  void GatherFromEntries();
   void Unlink(Component& c);
   void ReleaseAndUnlink(Component& c);
   void FreeDoomed();
