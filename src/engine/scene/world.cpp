@@ -292,6 +292,18 @@ void FetchAhead(const std::vector<T*>& list, size_t i) {
 #endif
 }
 
+// As above, over the first `n` items of `items`.
+template <typename T>
+void FetchAhead(T* const* items, size_t n, size_t i) {
+#if defined(__GNUC__) || defined(__clang__)
+  if (i + kFetchAhead < n) __builtin_prefetch(items[i + kFetchAhead]);
+#else
+  (void)items;
+  (void)n;
+  (void)i;
+#endif
+}
+
 // Orders `items` by key when there are many and their keys (unique) lie close together: each is
 // placed at its key in `slots` (kept by the caller, so it grows once) and read back in order, one
 // pass instead of a comparison sort. Returns false, changing nothing, when the keys are too
@@ -502,31 +514,31 @@ void World::GatherFromEntries() {
   }
 }
 
-void World::Unlink(Component& c) {
-  m_ByType[c.m_TypeIndex].items[c.m_TypeSlot] = nullptr;
-  ++m_ByType[c.m_TypeIndex].nulls;
+// Inline: the sweep unlinks a level's components one after another.
+inline void World::Unlink(Component& c) {
+  HookList& byType = m_ByType[c.m_TypeIndex];
+  byType.items[c.m_TypeSlot] = nullptr;
+  ++byType.nulls;
   ++m_ByTypeNulls;
-  // Most components are in no hook list.
-  if (c.m_Hooks & ((1u << kFrameHookKinds) - 1)) {
-    for (int k = 0; k < kFrameHookKinds; ++k) {
-      if (!(c.m_Hooks & (1u << k))) continue;
-      HookList& list = m_HookLists[k];
-      list.items[c.m_HookSlot[k]] = nullptr;
-      ++list.nulls;
-    }
-  }
-  if (c.m_StartQueued) {
-    for (std::vector<QueuedStart>* queue : {&m_StartQueue, &m_StartLater})
-      for (QueuedStart& q : *queue)
-        if (q.component == &c) q.component = nullptr;
-    c.m_StartQueued = false;
+  // Most components are in no hook list and wait for no start.
+  if (c.m_Hooks & ((1u << kFrameHookKinds) - 1)) UnlinkHooks(c);
+  if (c.m_StartQueued) UnqueueStart(c);
+}
+
+void World::UnlinkHooks(Component& c) {
+  for (int k = 0; k < kFrameHookKinds; ++k) {
+    if (!(c.m_Hooks & (1u << k))) continue;
+    HookList& list = m_HookLists[k];
+    list.items[c.m_HookSlot[k]] = nullptr;
+    ++list.nulls;
   }
 }
 
-void World::ReleaseAndUnlink(Component& c) {
-  MutableHandles().Release(c.m_Handle);
-  c.m_Swept = true;
-  Unlink(c);
+void World::UnqueueStart(Component& c) {
+  for (std::vector<QueuedStart>* queue : {&m_StartQueue, &m_StartLater})
+    for (QueuedStart& q : *queue)
+      if (q.component == &c) q.component = nullptr;
+  c.m_StartQueued = false;
 }
 
 // One walk in creation order releases and unlinks each doomed component and frees each doomed
@@ -534,25 +546,34 @@ void World::ReleaseAndUnlink(Component& c) {
 // released in the order of the round's list (a live object's own doomed ones among them, by its
 // creation), which is the order the handle table hands their slots out again.
 void World::FreeDoomed() {
-  std::vector<Component*>& comps = m_DoomedComponents;
-  std::vector<GameObject*>& objs = m_Doomed;
+  Component* const* comps = m_DoomedComponents.data();
+  const size_t compCount = m_DoomedComponents.size();
+  GameObject* const* objs = m_Doomed.data();
+  const size_t objCount = m_Doomed.size();
+  HandleTable& handles = MutableHandles();
   size_t next = 0;
   const auto releaseNext = [&] {
-    FetchAhead(comps, next);
-    if (next + kFetchAhead / 2 < comps.size()) MutableHandles().Prefetch(comps[next + kFetchAhead / 2]->m_Handle);
-    ReleaseAndUnlink(*comps[next++]);
+    FetchAhead(comps, compCount, next);
+    if (next + kFetchAhead / 2 < compCount) handles.Prefetch(comps[next + kFetchAhead / 2]->m_Handle);
+    Component& c = *comps[next++];
+    handles.Release(c.m_Handle);
+    c.m_Swept = true;
+    Unlink(c);
   };
-  for (size_t i = 0; i < objs.size(); ++i) {
-    FetchAhead(objs, i);
+  // Components of live objects are in the list only when some live object is losing one.
+  const bool liveOnes = !m_Touched.empty();
+  for (size_t i = 0; i < objCount; ++i) {
+    FetchAhead(objs, objCount, i);
     GameObject* o = objs[i];
     // Before this object's own: the doomed components of live objects made before it.
-    while (next < comps.size() && comps[next]->m_Object->m_HasDoomedComponent && comps[next]->m_Object->m_Serial < o->m_Serial)
-      releaseNext();
-    while (next < comps.size() && comps[next]->m_Object == o) releaseNext();
+    if (liveOnes)
+      while (next < compCount && comps[next]->m_Object->m_HasDoomedComponent && comps[next]->m_Object->m_Serial < o->m_Serial)
+        releaseNext();
+    while (next < compCount && comps[next]->m_Object == o) releaseNext();
     m_Objects[o->m_Index].reset();
     ++m_NullObjects;
   }
-  while (next < comps.size()) releaseNext();
+  while (next < compCount) releaseNext();
 }
 
 void World::SweepDestroyed() {
@@ -561,13 +582,16 @@ void World::SweepDestroyed() {
   m_Sweeping = true;
   // Each pass walks its list by index (hooks never change the lists of the running round) and
   // fetches ahead: a level's objects are scattered and larger than the cache.
-  std::vector<Component*>& comps = m_DoomedComponents;
-  std::vector<GameObject*>& objs = m_Doomed;
+  TweenEngine& tweens = *m_Tweens;
   while (m_AnyDestroyPending) {
     m_AnyDestroyPending = false;
     CollectDoomed();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      FetchAhead(comps, i);
+    Component* const* comps = m_DoomedComponents.data();
+    const size_t compCount = m_DoomedComponents.size();
+    GameObject* const* objs = m_Doomed.data();
+    const size_t objCount = m_Doomed.size();
+    for (size_t i = 0; i < compCount; ++i) {
+      FetchAhead(comps, compCount, i);
       Component* c = comps[i];
       c->m_PendingDestroy = true;
       if (c->m_EnabledNotified) {
@@ -587,32 +611,32 @@ void World::SweepDestroyed() {
     const uint64_t routinesStarted = m_Routines.Started();
     const bool invocationsHeld = m_Invocations.AnyOwner(doomedOwner);
     const uint64_t invocationsAdded = m_Invocations.Added();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      FetchAhead(comps, i);
+    for (size_t i = 0; i < compCount; ++i) {
+      FetchAhead(comps, compCount, i);
       Component* c = comps[i];
       if (routinesHeld || m_Routines.Started() != routinesStarted) m_Routines.StopOwner(c->m_Handle);
       if (invocationsHeld || m_Invocations.Added() != invocationsAdded) m_Invocations.CancelOwner(c->m_Handle);
-      m_Tweens->Kill(c);
+      tweens.Kill(c);
       if (c->m_Created) c->OnDestroy();
     }
     // Tweens are found by their target's address: this pass reads no object.
-    for (GameObject* o : objs) {
-      m_Tweens->Kill(&o->GetTransform());
-      m_Tweens->Kill(o);
+    for (size_t i = 0; i < objCount; ++i) {
+      tweens.Kill(&objs[i]->GetTransform());
+      tweens.Kill(objs[i]);
     }
     if (!m_SweepListeners.empty())
-      for (GameObject* o : objs)
-        for (Subsystem* s : m_SweepListeners) s->OnObjectSwept(*o);
+      for (size_t i = 0; i < objCount; ++i)
+        for (Subsystem* s : m_SweepListeners) s->OnObjectSwept(*objs[i]);
     // Objects leave live parents while every doomed one is still there to be asked about; their
     // handles are released after their components', as they always were (the free slots are
     // handed out again in that order).
-    m_DoomedHandles.clear();
-    for (size_t i = 0; i < objs.size(); ++i) {
-      FetchAhead(objs, i);
+    m_DoomedHandles.resize(objCount);
+    for (size_t i = 0; i < objCount; ++i) {
+      FetchAhead(objs, objCount, i);
       GameObject* o = objs[i];
       Transform& t = o->GetTransform();
       if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
-      m_DoomedHandles.push_back(o->m_Handle);
+      m_DoomedHandles[i] = o->m_Handle;
     }
     FreeDoomed();
     for (HandleId id : m_DoomedHandles) MutableHandles().Release(id);
@@ -620,7 +644,7 @@ void World::SweepDestroyed() {
       std::erase_if(o->m_Components, [](const std::unique_ptr<Component>& c) { return c->m_Swept; });
       o->m_HasDoomedComponent = false;
     }
-    if (!comps.empty()) ++m_Structure;
+    if (compCount > 0) ++m_Structure;
   }
   m_Doomed.clear();
   m_DoomedComponents.clear();

@@ -185,7 +185,8 @@ class World {
   bool GatherFromObjectList();
   void GatherFromEntries();
   void Unlink(Component& c);
-  void ReleaseAndUnlink(Component& c);
+  void UnlinkHooks(Component& c);
+  void UnqueueStart(Component& c);
   void FreeDoomed();
   void CompactLists();
   void UnloadActiveScene();
