@@ -71,6 +71,16 @@ void main() {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f)); }
 
 constexpr float kTextShape[4] = {-1.0f, 0.0f, 0.0f, 0.0f};
+
+// Whether an upright glyph quad from `lo` to `hi` (pixels) lies on whole pixels and shows its
+// atlas box texel for pixel. Then every pixel centre falls on a texel centre, where the linear
+// filter reads that one texel as the nearest filter does; the nearest filter costs software GL
+// about half as much per pixel.
+bool TexelExact(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvTopLeft, glm::vec2 uvBottomRight) {
+  if (lo != glm::floor(lo) || hi != glm::floor(hi)) return false;
+  const float texels = static_cast<float>(FontLibrary::kPageSize);
+  return hi.x - lo.x == (uvBottomRight.x - uvTopLeft.x) * texels && hi.y - lo.y == (uvBottomRight.y - uvTopLeft.y) * texels;
+}
 constexpr float kEdgeShape[4] = {-2.0f, 0.0f, 0.0f, 0.0f};
 
 }  // namespace
@@ -106,6 +116,11 @@ bool Canvas2D::Init(FontLibrary& fonts) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenSamplers(1, &m_NearestSampler);
+  glSamplerParameteri(m_NearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(m_NearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(m_NearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(m_NearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   GLint alphaBits = 0;
   glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
   m_TargetHasAlpha = alphaBits > 0;
@@ -116,6 +131,8 @@ void Canvas2D::Release() {
   if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
   if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
   if (m_WhiteTexture) glDeleteTextures(1, &m_WhiteTexture);
+  if (m_NearestSampler) glDeleteSamplers(1, &m_NearestSampler);
+  m_NearestSampler = 0;
   if (!m_PageTextures.empty()) glDeleteTextures(static_cast<GLsizei>(m_PageTextures.size()), m_PageTextures.data());
   m_PageTextures.clear();
   m_Vbo = m_Vao = m_WhiteTexture = 0;
@@ -161,14 +178,14 @@ Canvas2D::Vertex Canvas2D::Make(glm::vec2 p, glm::vec2 uv, const glm::vec4& colo
   return v;
 }
 
-void Canvas2D::Use(Kind kind, int page) {
+void Canvas2D::Use(Kind kind, int page, bool nearest) {
   // A clip that leaves the whole framebuffer in cuts nothing: no test.
   const bool clipped = m_Clip[0] > 0.0f || m_Clip[1] > 0.0f || m_Clip[2] < static_cast<float>(m_Size.x) || m_Clip[3] < static_cast<float>(m_Size.y);
   if (clipped && kind != Kind::Solid) kind = static_cast<Kind>(static_cast<int>(kind) + kClippedKinds);
   Batch* last = m_Batches.empty() ? nullptr : &m_Batches.back();
   const bool samePage = page < 0 || !last || last->page < 0 || last->page == page;
-  if (!last || last->kind != kind || !samePage) {
-    m_Batches.push_back({m_Vertices.size(), kind, page});
+  if (!last || last->kind != kind || !samePage || last->nearest != nearest) {
+    m_Batches.push_back({m_Vertices.size(), kind, page, nearest});
     return;
   }
   if (page >= 0) last->page = page;
@@ -268,8 +285,13 @@ void Canvas2D::DrawConvexPolygon(const std::vector<glm::vec2>& corners, const gl
 
 void Canvas2D::DrawGlyphQuad(const glm::vec2 corners[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, int page,
                              const glm::vec4& color) {
+  PushGlyph(corners, uvTopLeft, uvBottomRight, page, color, false);
+}
+
+void Canvas2D::PushGlyph(const glm::vec2 corners[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, int page, const glm::vec4& color,
+                         bool nearest) {
   if (color.a <= 0.0f) return;
-  Use(Kind::Text, page);
+  Use(Kind::Text, page, nearest);
   const glm::vec2 uv[4] = {{uvTopLeft.x, uvBottomRight.y}, uvBottomRight, {uvBottomRight.x, uvTopLeft.y}, uvTopLeft};
   Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = Make(corners[i], uv[i], color, kTextShape);
@@ -286,7 +308,7 @@ void Canvas2D::DrawTextLayout(const TextLayout& layout, glm::vec2 offset, float 
                                   {q.min.x + hi + offset.x, q.max.y + offset.y}};
     glm::vec4 color = q.color;
     color.a *= alphaScale;
-    DrawGlyphQuad(corners, q.uvMin, q.uvMax, q.page, color);
+    PushGlyph(corners, q.uvMin, q.uvMax, q.page, color, q.shear == 0.0f && TexelExact(corners[0], corners[2], q.uvMin, q.uvMax));
   }
 }
 
@@ -417,9 +439,11 @@ void Canvas2D::End() {
     glUseProgram(m_Programs[static_cast<int>(b.kind)].Id());
     const bool page = b.page >= 0 && b.page < static_cast<int>(m_PageTextures.size());
     glBindTexture(GL_TEXTURE_2D, page ? m_PageTextures[static_cast<size_t>(b.page)] : m_WhiteTexture);
+    glBindSampler(0, b.nearest ? m_NearestSampler : 0);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(end - b.first));
     ++m_LastDrawCalls;
   }
+  glBindSampler(0, 0);
   glBindVertexArray(0);
   m_Vertices.clear();
   m_Batches.clear();

@@ -100,12 +100,14 @@ class Canvas2D {
     size_t first;
     Kind kind;
     int page;  // atlas page of text; -1 for shapes
+    bool nearest;  // text read through the nearest-texel sampler (see TexelExact)
   };
   void Push(const Vertex& v) { m_Vertices.push_back(v); }
   Vertex Make(glm::vec2 p, glm::vec2 uv, const glm::vec4& color, const float shape[4]) const;
   bool SolidQuad(glm::vec2 center, glm::vec2 half, const glm::vec4& color);
   void ShapeQuad(glm::vec2 center, glm::vec2 half, glm::vec2 axisX, const glm::vec4& color, float radius, float stroke);
-  void Use(Kind kind, int page);
+  void Use(Kind kind, int page, bool nearest = false);
+  void PushGlyph(const glm::vec2 corners[4], glm::vec2 uvTopLeft, glm::vec2 uvBottomRight, int page, const glm::vec4& color, bool nearest);
   void UploadPages();
   void DrawImageItem(const UiDrawItem& item);
 
@@ -114,6 +116,7 @@ class Canvas2D {
   unsigned m_Vao = 0;
   unsigned m_Vbo = 0;
   unsigned m_WhiteTexture = 0;
+  unsigned m_NearestSampler = 0;
   std::vector<unsigned> m_PageTextures;
   uint32_t m_PageGeneration = 0;
   std::vector<Vertex> m_Vertices;
