@@ -6,7 +6,7 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : m_World(&world), m_Transform(*this), m_Name(std::move(name)) {
+GameObject::GameObject(World& world, std::string&& name) : m_World(&world), m_Transform(*this), m_Name(std::move(name)) {
   m_Handle = m_World->MutableHandles().Allocate(this);
 }
 
@@ -101,6 +101,7 @@ void GameObject::RunDeferredCreate() {
   FetchParts();
   for (size_t i = 0; i < m_Components.size(); ++i)
     if (!m_Components[i]->m_Created) RunCreate(*m_Components[i]);
+  if (m_Transform.Children().empty()) return;  // most objects are leaves
   std::vector<Transform*>& stack = m_World->m_ChildScratch;  // as in PropagateActivation
   const size_t from = stack.size();
   stack.insert(stack.end(), m_Transform.Children().begin(), m_Transform.Children().end());

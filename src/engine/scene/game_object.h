@@ -68,7 +68,7 @@ using ComponentList = std::vector<std::unique_ptr<Component>, ObjectAllocator<st
 // Objects come from the object heap (see engine/core/object_heap.h), as their lists do.
 class GameObject : public ObjectPooled {
  public:
-  GameObject(World& world, std::string name);
+  GameObject(World& world, std::string&& name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;

@@ -3,6 +3,7 @@
 // destroying it bumps the slot's generation, so every Ref to it reads as null from then on.
 // Raw pointers obtained from a Ref are valid only inside the current call, and a Ref is read only
 // while its World lives.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -17,8 +18,29 @@ class GameObject;
 
 class HandleTable {
  public:
-  HandleId Allocate(void* ptr);
-  void Release(HandleId id);
+  // Inline: a level's build hands out a slot for each of its thousands of objects and
+  // components, and its teardown gives them all back. Freed slots are reused last freed first.
+  HandleId Allocate(void* ptr) {
+    if (m_Free.empty()) return AllocateNew(ptr);
+    const uint32_t index = m_Free.back();
+    m_Free.pop_back();
+    Slot& s = m_Slots[index];
+    s.ptr = ptr;
+    // Reused slots lie scattered over the table (a level frees thousands in its own order), and a
+    // level's build writes each one long after the table left the cache: fetch the slot the next
+    // Allocate will take while the caller builds the rest of its object.
+#if defined(__GNUC__) || defined(__clang__)
+    if (!m_Free.empty()) __builtin_prefetch(&m_Slots[m_Free.back()], 1);
+#endif
+    return {index, s.generation};
+  }
+  void Release(HandleId id) {
+    assert(Resolve(id) != nullptr && "releasing a dead handle");
+    Slot& s = m_Slots[id.index];
+    s.ptr = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    m_Free.push_back(id.index);  // never grows: it has room for every slot
+  }
   // Asks for the slot of `id` ahead of a Release or Resolve of it (a walk over many handles).
   void Prefetch(HandleId id) const {
 #if defined(__GNUC__) || defined(__clang__)
@@ -38,6 +60,8 @@ class HandleTable {
     void* ptr = nullptr;
     uint32_t generation = 1;
   };
+  // A new slot at the end of the table (no free one to reuse).
+  HandleId AllocateNew(void* ptr);
   std::vector<Slot> m_Slots;
   std::vector<uint32_t> m_Free;
 };

@@ -3,6 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -104,8 +105,9 @@ void World::Register(Component& c) {
   HookList& byType = m_ByType[c.m_TypeIndex];
   c.m_TypeSlot = static_cast<uint32_t>(byType.items.size());
   byType.items.push_back(&c);
-  for (int k = 0; k < kFrameHookKinds; ++k) {
-    if (!(c.m_Hooks & (1u << k))) continue;
+  // Only the hooks the type has (most have none).
+  for (unsigned hooks = c.m_Hooks & ((1u << kFrameHookKinds) - 1); hooks != 0; hooks &= hooks - 1) {
+    const int k = std::countr_zero(hooks);
     HookList& list = m_HookLists[k];
     c.m_HookSlot[k] = static_cast<uint32_t>(list.items.size());
     list.items.push_back(&c);

@@ -408,8 +408,9 @@ GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Bin
   if (node.rotation) t.SetLocalRotation(*node.rotation);
   if (node.scale) t.SetLocalScale(*node.scale);
   for (const ComponentNode& cn : node.components) {
-    Component* c = obj->Attach(cn.type->factory(), *cn.type, true);
-    c->SetEnabled(cn.enabled);
+    Component* c = obj->Attach(cn.type->factory(), *cn.type, true, cn.type->frameHooks);
+    // Made enabled; a component turned off in the template is the rare case.
+    if (!cn.enabled) c->SetEnabled(false);
     if (!ApplyFields(*c, cn.fields, binder, file)) return Abandon(world, obj);
   }
   for (const OverrideNode& o : node.overrides) {
