@@ -16,12 +16,59 @@
 #include <cstddef>
 #include <new>
 
+#include "engine/core/sanitizer.h"
+
 namespace engine {
 
 inline constexpr size_t kObjectHeapLargest = 1024;
 
+namespace detail {
+inline constexpr size_t kObjectHeapStep = 16;
+inline constexpr size_t kObjectHeapClasses = kObjectHeapLargest / kObjectHeapStep;  // class k: (k + 1) * 16 bytes
+struct FreeBlock {
+  FreeBlock* next;
+};
+// Each class's free blocks are a queue: taken in the order they were freed. A level is freed in
+// the order it was made, so the next level's objects take the blocks of the one before in the
+// same order and lie as the first did, an instance's parts side by side (a stack would turn the
+// layout around at every change, and the classes would drift apart).
+struct FreeList {
+  FreeBlock* head = nullptr;
+  FreeBlock* tail = nullptr;
+};
+struct ObjectHeap {
+  FreeList free[kObjectHeapClasses];
+  char* chunk = nullptr;  // the unused end of the newest chunk
+  size_t chunkLeft = 0;
+};
+// One per thread, so a block costs no lock. Constant-initialised and never destroyed: static
+// objects may free blocks at exit.
+extern constinit thread_local ObjectHeap g_ObjectHeap;
+constexpr size_t ObjectHeapClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kObjectHeapStep; }
+// A block when its class has no free one (or of the system's, for large blocks and sanitized builds).
+[[nodiscard]] void* ObjectAllocSlow(size_t bytes);
+}  // namespace detail
+
 // `bytes` must be given back unchanged to ObjectFree. Blocks are 16-byte aligned.
-[[nodiscard]] void* ObjectAlloc(size_t bytes);
+// Inline: a level's build takes tens of thousands of blocks, most of a size known where they are
+// made (a class's `new`), so the class is found at compile time.
+[[nodiscard]] inline void* ObjectAlloc(size_t bytes) {
+  if (kAddressSanitizer || bytes > kObjectHeapLargest) return detail::ObjectAllocSlow(bytes);
+  detail::FreeList& list = detail::g_ObjectHeap.free[detail::ObjectHeapClassOf(bytes)];
+  detail::FreeBlock* b = list.head;
+  if (!b) return detail::ObjectAllocSlow(bytes);
+  list.head = b->next;
+  if (!list.head) {
+    list.tail = nullptr;
+  } else {
+#if defined(__GNUC__) || defined(__clang__)
+    // The next block of the class is taken soon (a level takes thousands in a row) and its
+    // link is read then: fetch it now rather than wait for it in turn.
+    __builtin_prefetch(list.head, 1);
+#endif
+  }
+  return b;
+}
 void ObjectFree(void* block, size_t bytes);
 
 // An allocator for the lists kept inside game objects (components, children).
