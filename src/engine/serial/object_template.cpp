@@ -286,14 +286,21 @@ class Binder final : public RefContext {
   std::vector<GameObject*> sceneRoots;
 };
 
+// A field with a reader of its own, set from its JSON value. Out of line: most fields were decoded
+// when the template was parsed, and the loop over them stays small without this path.
+[[gnu::noinline]] bool SetFromJson(Component& c, const FieldSet& f, Binder& binder, const std::string& file) {
+  if (auto err = f.field->set(c, f.value, binder); !err.empty()) {
+    Log::Errorf("{}: {}: {}", file, f.where, err);
+    return false;
+  }
+  return true;
+}
+
 bool ApplyFields(Component& c, const std::vector<FieldSet>& fields, Binder& binder, const std::string& file) {
   for (const FieldSet& f : fields) {
     if (f.apply) {
       f.apply(c, binder);
-      continue;
-    }
-    if (auto err = f.field->set(c, f.value, binder); !err.empty()) {
-      Log::Errorf("{}: {}: {}", file, f.where, err);
+    } else if (!SetFromJson(c, f, binder, file)) {
       return false;
     }
   }
@@ -371,6 +378,27 @@ void BindInside(Binder& binder, size_t first, const GameObject& root) {
   refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(kept), refs.end());
 }
 
+// The fields an instancing node sets on the objects of the template it instances. Out of line:
+// few nodes have any, and the build's walk stays small without them.
+[[gnu::noinline]] bool ApplyOverrides(const TemplateNode& node, Transform& t, Binder& binder, const std::string& file) {
+  for (const OverrideNode& o : node.overrides) {
+    Transform* target = o.path.empty() ? &t : t.Find(o.path);
+    Component* c = nullptr;
+    if (target)
+      for (const auto& comp : target->Object().Components())
+        if (&comp->Type() == o.type) {
+          c = comp.get();
+          break;
+        }
+    if (!c) {
+      Log::Errorf("{}: {}: no {} at \"{}\"", file, o.where, o.type->name, o.path);
+      return false;
+    }
+    if (!ApplyFields(*c, o.fields, binder, file)) return false;
+  }
+  return true;
+}
+
 GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder, Extra extra) {
   const ObjectTemplate& tpl = *node.instanceOf;
   // The nested template's own paths start at its own root.
@@ -413,21 +441,7 @@ GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Bin
     if (!cn.enabled) c->SetEnabled(false);
     if (!ApplyFields(*c, cn.fields, binder, file)) return Abandon(world, obj);
   }
-  for (const OverrideNode& o : node.overrides) {
-    Transform* target = o.path.empty() ? &t : t.Find(o.path);
-    Component* c = nullptr;
-    if (target)
-      for (const auto& comp : target->Object().Components())
-        if (&comp->Type() == o.type) {
-          c = comp.get();
-          break;
-        }
-    if (!c) {
-      Log::Errorf("{}: {}: no {} at \"{}\"", file, o.where, o.type->name, o.path);
-      return Abandon(world, obj);
-    }
-    if (!ApplyFields(*c, o.fields, binder, file)) return Abandon(world, obj);
-  }
+  if (!node.overrides.empty() && !ApplyOverrides(node, t, binder, file)) return Abandon(world, obj);
   for (const TemplateNode& child : node.children)
     if (!Build(world, child, &t, binder, file, false)) return Abandon(world, obj);
   return obj;

@@ -301,6 +301,35 @@ TEST(ObjectTemplate, DanglingReferenceRefusesTheInstanceWithoutCrashing) {
   EXPECT_EQ(w.ObjectCount(), 0u);
 }
 
+// An override whose object or component is not there refuses the instance with the file, the
+// override's place, the type and the path; the objects made so far go with the next sweep.
+TEST(ObjectTemplate, OverrideWithoutItsTargetRefusesTheInstance) {
+  struct Case {
+    const char* path;
+    const char* why;
+  };
+  for (const Case& c : {Case{"Nowhere", "no such object"}, Case{"Body", "the object has no Walker"}}) {
+    TempAssets assets;
+    assets.Write("templates/Part.json", R"({"name": "Part", "components": [{"type": "Walker"}], "children": [{"name": "Body"}]})");
+    assets.Write("Whole.json", std::string(R"({"name": "Whole", "children": [{"name": "Before"}, {"template": "templates/Part",
+        "overrides": [{"path": "", "component": "Walker", "fields": {"Speed": 3}},
+                      {"path": ")") + c.path + R"(", "component": "Walker", "fields": {"Speed": 4}}]}]})");
+    testutil::TestWorld w;
+    w.Types().Add<Walker>("Walker");
+    w.Resources().SetRoot(assets.root);
+    auto tpl = w.Resources().LoadTemplate("Whole");
+    ASSERT_TRUE(tpl) << c.why;
+    engine::LogCapture cap;
+    EXPECT_EQ(tpl->Instantiate(w), nullptr) << c.why;
+    ASSERT_EQ(cap.Errors().size(), 1u) << c.why;
+    EXPECT_NE(cap.Errors()[0].find("Whole.json: /children/1/overrides/1: no Walker at \"" + std::string(c.path) + "\""),
+              std::string::npos)
+        << cap.Errors()[0];
+    w.Step(0.016f);
+    EXPECT_EQ(w.ObjectCount(), 0u) << c.why;
+  }
+}
+
 TEST(ObjectTemplate, ScenesListRootObjects) {
   TempAssets assets;
   assets.Write("scenes/Mini.json", R"({"name": "Mini", "objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})");
