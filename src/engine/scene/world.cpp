@@ -98,14 +98,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   return obj;
 }
 
-void World::Register(Component& c) {
-  c.m_Serial = m_NextComponentSerial++;
-  ++m_Structure;
-  if (c.m_TypeIndex >= m_ByType.size()) m_ByType.resize(c.m_TypeIndex + 1);
-  HookList& byType = m_ByType[c.m_TypeIndex];
-  c.m_TypeSlot = static_cast<uint32_t>(byType.items.size());
-  byType.items.push_back(&c);
-  // Only the hooks the type has (most have none).
+void World::RegisterInHookLists(Component& c) {
   for (unsigned hooks = c.m_Hooks & ((1u << kFrameHookKinds) - 1); hooks != 0; hooks &= hooks - 1) {
     const int k = std::countr_zero(hooks);
     HookList& list = m_HookLists[k];
@@ -113,6 +106,8 @@ void World::Register(Component& c) {
     list.items.push_back(&c);
   }
 }
+
+void World::AddTypeList(uint32_t typeIndex) { m_ByType.resize(typeIndex + 1); }
 
 // A component that can start and has something to start (see QueueStart). A type with neither
 // OnStart nor frame hooks is marked at once there: the pass would only mark it (most of a level's

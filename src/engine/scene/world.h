@@ -160,7 +160,19 @@ class World {
     std::vector<Component*> items;
     size_t nulls = 0;
   };
-  void Register(Component& c);
+  // Gives a new component its serial and its places in the lists by type and by hook. Inline (a
+  // level registers thousands); a type's first list and the hook lists are out of line.
+  void Register(Component& c) {
+    c.m_Serial = m_NextComponentSerial++;
+    ++m_Structure;
+    if (c.m_TypeIndex >= m_ByType.size()) AddTypeList(c.m_TypeIndex);
+    std::vector<Component*>& byType = m_ByType[c.m_TypeIndex].items;
+    c.m_TypeSlot = static_cast<uint32_t>(byType.size());
+    byType.push_back(&c);
+    if (c.m_Hooks & ((1u << kFrameHookKinds) - 1)) RegisterInHookLists(c);  // most types have no frame hook
+  }
+  void AddTypeList(uint32_t typeIndex);
+  void RegisterInHookLists(Component& c);
   // Counts changes to what FindObjectsOfType finds (see there).
   void StructureChanged() { ++m_Structure; }
   // Called whenever a component may have become created, enabled and active: it starts in the
