@@ -123,6 +123,10 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type
   raw->m_Handle = m_World->MutableHandles().Allocate(raw);
   m_Components.push_back(std::move(c));
   m_World->Register(*raw);
+  if (m_InSweepRound) {
+    m_World->DoomLate(*raw);
+    return raw;
+  }
   if (!deferCreate && ActiveInHierarchy()) RunCreate(*raw);
   return raw;
 }

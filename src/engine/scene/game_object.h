@@ -195,6 +195,7 @@ class GameObject : public ObjectPooled {
   bool m_ActiveInHierarchy = true;
   bool m_PendingDestroy = false;
   bool m_HasDoomedComponent = false;  // a component of this live object is being swept
+  bool m_InSweepRound = false;        // gathered by the running round of the sweep: freed at its end
   uint64_t m_Serial = 0;         // creation order in the World
   size_t m_Index = 0;            // slot in the World's object list
   HandleId m_Handle;

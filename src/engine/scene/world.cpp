@@ -152,6 +152,11 @@ void World::Destroy(GameObject* obj) {
   if (obj) MarkDestroyed(*obj);
 }
 
+void World::DoomLate(Component& c) {
+  c.m_PendingDestroy = true;
+  m_LateComponents.push_back(&c);
+}
+
 void World::Destroy(Component* c) {
   if (!c || c->m_PendingDestroy) return;
   c->m_PendingDestroy = true;
@@ -460,6 +465,7 @@ bool World::GatherFromObjectList() {
 #endif
     GameObject* o = m_Objects[i].get();
     if (!o || !o->m_PendingDestroy) continue;
+    o->m_InSweepRound = true;
     m_Doomed.push_back(o);
     for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
   }
@@ -506,6 +512,7 @@ void World::GatherFromEntries() {
     if (i + kFetchAhead < order.size()) __builtin_prefetch(&entries[order[i + kFetchAhead]].object->m_Components);
 #endif
     GameObject* o = entries[order[i]].object;
+    o->m_InSweepRound = true;
     m_Doomed.push_back(o);
     for (const auto& c : o->m_Components) m_DoomedComponents.push_back(c.get());
   }
@@ -635,6 +642,13 @@ void World::SweepDestroyed() {
       if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
       m_DoomedHandles[i] = o->m_Handle;
     }
+    // Their objects are freed next, with them.
+    for (Component* c : m_LateComponents) {
+      MutableHandles().Release(c->m_Handle);
+      c->m_Swept = true;
+      Unlink(*c);
+    }
+    m_LateComponents.clear();
     FreeDoomed();
     for (HandleId id : m_DoomedHandles) MutableHandles().Release(id);
     for (GameObject* o : m_Touched) {

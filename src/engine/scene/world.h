@@ -189,6 +189,9 @@ class World {
   }
   void EnqueueStart(Component& c);
   void MarkDestroyed(GameObject& obj);
+  // A component added to an object the running round frees: it is never created, and is released
+  // and unlinked with the round's own.
+  void DoomLate(Component& c);
   void RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&));
   void RunStarts();
   void SortStartQueue();
@@ -262,6 +265,8 @@ class World {
   uint64_t m_Parentings = 0;
   uint64_t m_ParentingsAtMark = 0;
   std::vector<Component*> m_MarkedComponents;
+  // Components a hook of the running round added to one of the round's objects: they go with it.
+  std::vector<Component*> m_LateComponents;
   // The sweep's buffers, kept so that destroying objects in play does not allocate.
   std::vector<GameObject*> m_Doomed;
   std::vector<Component*> m_DoomedComponents;

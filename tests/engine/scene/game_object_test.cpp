@@ -193,6 +193,58 @@ TEST(GameObject, ComponentDestroyedByADyingOneIsSweptProperly) {
   EXPECT_EQ(stays->updates, 3);
 }
 
+// A hook of the sweep that adds a component to its own dying object (from OnDisable or OnDestroy)
+// gets one that goes with the object: never created, gone from the lists and the handle table,
+// and the frames after run without it.
+TEST(GameObject, ComponentAddedToADyingObjectByItsHookGoesWithIt) {
+  struct Late : engine::Component {
+    int* created = nullptr;
+    int updates = 0;
+    void OnCreate() override {
+      if (created) ++*created;
+    }
+    void OnUpdate() override { ++updates; }
+  };
+  struct Adder : engine::Component {
+    bool inDisable = false;
+    int* lateCreated = nullptr;
+    engine::Ref<Late>* added = nullptr;
+    void Add() {
+      Late* l = Object().AddComponent<Late>();
+      l->created = lateCreated;
+      *added = l;
+    }
+    void OnDisable() override {
+      if (inDisable) Add();
+    }
+    void OnDestroy() override {
+      if (!inDisable) Add();
+    }
+  };
+  for (const bool inDisable : {true, false}) {
+    SCOPED_TRACE(inDisable ? "added in OnDisable" : "added in OnDestroy");
+    testutil::TestWorld w;
+    int lateCreated = 0;
+    engine::Ref<Late> added;
+    auto* doomed = w.CreateObject("doomed");
+    auto* adder = doomed->AddComponent<Adder>();
+    adder->inDisable = inDisable;
+    adder->lateCreated = &lateCreated;
+    adder->added = &added;
+    auto* kept = w.CreateObject("keeper")->AddComponent<Late>();
+    w.Step(0.016f);
+    w.Destroy(doomed);
+    w.Step(0.016f);
+    EXPECT_EQ(lateCreated, 0);
+    EXPECT_FALSE(added.IsAlive());
+    std::vector<Late*> found;
+    w.FindObjectsOfType<Late>(found);
+    EXPECT_EQ(found, (std::vector<Late*>{kept}));
+    w.Step(0.016f);
+    EXPECT_EQ(kept->updates, 3);
+  }
+}
+
 // What a sweep frees goes back to the handle table components first, then objects, each in
 // creation order, whatever mix it frees (a parent with its child, a child of a live parent, a
 // lone component of a live object between them); the table hands the slots out again last in,
