@@ -152,6 +152,20 @@ void World::Destroy(GameObject* obj) {
   if (obj) MarkDestroyed(*obj);
 }
 
+// Objects that a hook of the running round put under one of the round's objects (made there, or
+// moved there) die with it, in the next round: they leave the parent freed now.
+void World::HandOnLateChildren() {
+  for (GameObject* o : m_Doomed) {
+    const auto& children = o->GetTransform().Children();
+    for (size_t k = children.size(); k-- > 0;) {
+      GameObject& c = children[k]->Object();
+      if (c.m_InSweepRound) continue;
+      MarkDestroyed(c);
+      children[k]->DetachFromParent();
+    }
+  }
+}
+
 void World::DoomLate(Component& c) {
   c.m_PendingDestroy = true;
   m_LateComponents.push_back(&c);
@@ -590,6 +604,7 @@ void World::SweepDestroyed() {
   while (m_AnyDestroyPending) {
     m_AnyDestroyPending = false;
     CollectDoomed();
+    const uint64_t parentingsAtRound = m_Parentings;
     Component* const* comps = m_DoomedComponents.data();
     const size_t compCount = m_DoomedComponents.size();
     GameObject* const* objs = m_Doomed.data();
@@ -631,15 +646,16 @@ void World::SweepDestroyed() {
     if (!m_SweepListeners.empty())
       for (size_t i = 0; i < objCount; ++i)
         for (Subsystem* s : m_SweepListeners) s->OnObjectSwept(*objs[i]);
-    // Objects leave live parents while every doomed one is still there to be asked about; their
-    // handles are released after their components', as they always were (the free slots are
-    // handed out again in that order).
+    if (m_Parentings != parentingsAtRound) HandOnLateChildren();
+    // Objects leave the parents that outlive this round while every doomed one is still there to
+    // be asked about; their handles are released after their components', as they always were
+    // (the free slots are handed out again in that order).
     m_DoomedHandles.resize(objCount);
     for (size_t i = 0; i < objCount; ++i) {
       FetchAhead(objs, objCount, i);
       GameObject* o = objs[i];
       Transform& t = o->GetTransform();
-      if (t.Parent() && !t.Parent()->Object().m_PendingDestroy) t.DetachFromParent();
+      if (t.Parent() && !t.Parent()->Object().m_InSweepRound) t.DetachFromParent();
       m_DoomedHandles[i] = o->m_Handle;
     }
     // Their objects are freed next, with them.

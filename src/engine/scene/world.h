@@ -192,6 +192,7 @@ class World {
   // A component added to an object the running round frees: it is never created, and is released
   // and unlinked with the round's own.
   void DoomLate(Component& c);
+  void HandOnLateChildren();
   void RunPhase(FramePhase phase, HookList& list, void (*hook)(Component&));
   void RunStarts();
   void SortStartQueue();

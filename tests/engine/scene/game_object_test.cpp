@@ -2,6 +2,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -243,6 +244,40 @@ TEST(GameObject, ComponentAddedToADyingObjectByItsHookGoesWithIt) {
     w.Step(0.016f);
     EXPECT_EQ(kept->updates, 3);
   }
+}
+
+// What a hook of the sweep puts under its own dying object (an object made there, a live one moved
+// there) dies with it, in the next round; a dying child whose hook destroys its live parent leaves
+// it first. The frames after run on what is left.
+TEST(GameObject, ObjectPutUnderADyingObjectByItsHookDiesWithIt) {
+  struct Hook : engine::Component {
+    std::function<void(Hook&)> onDestroy;
+    void OnDestroy() override {
+      if (onDestroy) onDestroy(*this);
+    }
+  };
+  testutil::TestWorld w;
+  auto* doomed = w.CreateObject("doomed");
+  auto* moved = w.CreateObject("moved");
+  auto* parent = w.CreateObject("parent");
+  auto* lone = w.CreateObject("lone", &parent->GetTransform());
+  auto* keeper = w.CreateObject("keeper");
+  engine::Ref<engine::GameObject> made;
+  doomed->AddComponent<Hook>()->onDestroy = [&](Hook& h) {
+    made = h.GetWorld().CreateObject("made", &h.GetTransform());
+    moved->GetTransform().SetParent(&h.GetTransform(), false);
+  };
+  lone->AddComponent<Hook>()->onDestroy = [&](Hook& h) { h.GetWorld().Destroy(parent); };
+  const engine::Ref<engine::GameObject> refs[] = {doomed, moved, parent, lone};
+  w.Step(0.016f);
+  w.Destroy(doomed);
+  w.Destroy(lone);
+  w.Step(0.016f);
+  for (const auto& r : refs) EXPECT_FALSE(r.IsAlive()) << "an object outlived its sweep";
+  EXPECT_FALSE(made.IsAlive());
+  EXPECT_EQ(w.ObjectCount(), 1u);
+  EXPECT_EQ(keeper->GetTransform().ChildCount(), 0);
+  w.Step(0.016f);
 }
 
 // What a sweep frees goes back to the handle table components first, then objects, each in
