@@ -33,18 +33,19 @@ void Push(size_t k, void* block) {
 // A block of `bytes` (a multiple of kStep) from the newest chunk. The rest of a chunk too small for
 // it becomes one free block of its own size, so nothing is lost.
 char* Carve(size_t bytes) {
-  if (detail::g_ObjectHeap.chunkLeft < bytes) {
-    if (detail::g_ObjectHeap.chunkLeft >= kStep) Push(ClassOf(detail::g_ObjectHeap.chunkLeft), detail::g_ObjectHeap.chunk);
-    detail::g_ObjectHeap.chunk = static_cast<char*>(std::malloc(kChunk));
-    if (!detail::g_ObjectHeap.chunk) {
-      detail::g_ObjectHeap.chunkLeft = 0;
+  detail::ObjectHeap& heap = detail::g_ObjectHeap;
+  if (heap.chunkLeft < bytes) {
+    if (heap.chunkLeft >= kStep) Push(ClassOf(heap.chunkLeft), heap.chunk);
+    heap.chunk = static_cast<char*>(std::malloc(kChunk));
+    if (!heap.chunk) {
+      heap.chunkLeft = 0;
       throw std::bad_alloc();
     }
-    detail::g_ObjectHeap.chunkLeft = kChunk;
+    heap.chunkLeft = kChunk;
   }
-  char* block = detail::g_ObjectHeap.chunk;
-  detail::g_ObjectHeap.chunk += bytes;
-  detail::g_ObjectHeap.chunkLeft -= bytes;
+  char* block = heap.chunk;
+  heap.chunk += bytes;
+  heap.chunkLeft -= bytes;
   return block;
 }
 
@@ -52,14 +53,8 @@ char* Carve(size_t bytes) {
 
 void* detail::ObjectAllocSlow(size_t bytes) {
   if (kPassThrough || bytes > kObjectHeapLargest) return ::operator new(bytes);
-  const size_t k = ClassOf(bytes);
-  FreeList& list = detail::g_ObjectHeap.free[k];
-  if (FreeBlock* b = list.head) {  // a block freed since the caller looked
-    list.head = b->next;
-    if (!list.head) list.tail = nullptr;
-    return b;
-  }
-  return Carve((k + 1) * kStep);
+  // The inline path found the class's free list empty (blocks are per thread: none came since).
+  return Carve((ClassOf(bytes) + 1) * kStep);
 }
 
 void ObjectFree(void* block, size_t bytes) {
