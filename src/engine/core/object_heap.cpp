@@ -11,31 +11,17 @@ constinit thread_local detail::ObjectHeap detail::g_ObjectHeap;
 
 namespace {
 
-using detail::FreeBlock;
-using detail::FreeList;
 constexpr bool kPassThrough = kAddressSanitizer;
 constexpr size_t kStep = detail::kObjectHeapStep;
 constexpr size_t kChunk = 256 * 1024;
 constexpr size_t ClassOf(size_t bytes) { return detail::ObjectHeapClassOf(bytes); }
-
-void Push(size_t k, void* block) {
-  auto* b = static_cast<FreeBlock*>(block);
-  b->next = nullptr;
-  FreeList& list = detail::g_ObjectHeap.free[k];
-  if (list.tail) {
-    list.tail->next = b;
-  } else {
-    list.head = b;
-  }
-  list.tail = b;
-}
 
 // A block of `bytes` (a multiple of kStep) from the newest chunk. The rest of a chunk too small for
 // it becomes one free block of its own size, so nothing is lost.
 char* Carve(size_t bytes) {
   detail::ObjectHeap& heap = detail::g_ObjectHeap;
   if (heap.chunkLeft < bytes) {
-    if (heap.chunkLeft >= kStep) Push(ClassOf(heap.chunkLeft), heap.chunk);
+    if (heap.chunkLeft >= kStep) ObjectFree(heap.chunk, heap.chunkLeft);
     heap.chunk = static_cast<char*>(std::malloc(kChunk));
     if (!heap.chunk) {
       heap.chunkLeft = 0;
@@ -57,17 +43,13 @@ void* detail::ObjectAllocSlow(size_t bytes) {
   return Carve((ClassOf(bytes) + 1) * kStep);
 }
 
-void ObjectFree(void* block, size_t bytes) {
-  if (!block) return;
-  if (kPassThrough || bytes > kObjectHeapLargest) {
+void detail::ObjectFreeSlow(void* block, size_t bytes) {
 #if defined(__cpp_sized_deallocation)
-    ::operator delete(block, bytes);  // the sanitizer checks the size against the allocation's
+  ::operator delete(block, bytes);  // the sanitizer checks the size against the allocation's
 #else
-    ::operator delete(block);
+  (void)bytes;
+  ::operator delete(block);
 #endif
-    return;
-  }
-  Push(ClassOf(bytes), block);
 }
 
 }  // namespace engine

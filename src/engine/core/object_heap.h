@@ -47,6 +47,8 @@ extern constinit thread_local ObjectHeap g_ObjectHeap;
 constexpr size_t ObjectHeapClassOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kObjectHeapStep; }
 // A block when its class has no free one (or of the system's, for large blocks and sanitized builds).
 [[nodiscard]] void* ObjectAllocSlow(size_t bytes);
+// Gives a block of the system's back to it (large blocks, sanitized builds).
+void ObjectFreeSlow(void* block, size_t bytes);
 }  // namespace detail
 
 // `bytes` must be given back unchanged to ObjectFree. Blocks are 16-byte aligned.
@@ -69,7 +71,24 @@ constexpr size_t ObjectHeapClassOf(size_t bytes) { return bytes == 0 ? 0 : (byte
   }
   return b;
 }
-void ObjectFree(void* block, size_t bytes);
+// Inline for the same reason: a level change frees as many blocks as the build takes, most of a
+// size known where they are freed (a class's sized delete).
+inline void ObjectFree(void* block, size_t bytes) {
+  if (!block) return;
+  if (kAddressSanitizer || bytes > kObjectHeapLargest) {
+    detail::ObjectFreeSlow(block, bytes);
+    return;
+  }
+  auto* b = static_cast<detail::FreeBlock*>(block);
+  b->next = nullptr;
+  detail::FreeList& list = detail::g_ObjectHeap.free[detail::ObjectHeapClassOf(bytes)];
+  if (list.tail) {
+    list.tail->next = b;
+  } else {
+    list.head = b;
+  }
+  list.tail = b;
+}
 
 // An allocator for the lists kept inside game objects (components, children).
 template <typename T>
