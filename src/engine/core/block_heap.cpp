@@ -1,8 +1,8 @@
 #include "engine/core/block_heap.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 
 #include "engine/core/sanitizer.h"
@@ -27,19 +27,20 @@ struct FreeBlock {
 };
 
 struct Heap {
-  std::mutex mutex;
   FreeBlock* free[kClasses] = {};
   char* chunk = nullptr;  // the unused end of the newest chunk
   size_t chunkLeft = 0;
   bool primed = false;
 };
-// Constant-initialised and never destroyed: static objects may free blocks at exit.
-constinit Heap g_Heap;
+// One per thread, so a block costs no lock. Constant-initialised and never destroyed: static
+// objects may free blocks at exit.
+constinit thread_local Heap g_Heap;
 
+// The smallest class whose blocks hold `total` bytes, or -1 when none does.
 int ClassOf(size_t total) {
-  for (int k = 0; k < kClasses; ++k)
-    if (total <= ClassBytes(k)) return k;
-  return -1;
+  if (total <= ClassBytes(0)) return 0;
+  if (total > ClassBytes(kClasses - 1)) return -1;
+  return static_cast<int>(std::bit_width(total - 1)) - 5;  // ClassBytes(k) is 2^(k + 5)
 }
 
 char* Carve(size_t bytes) {
@@ -73,7 +74,7 @@ void RetireChunk() {
   }
 }
 
-// The blocks set aside for the first events of the process. Called with the mutex held.
+// The blocks set aside at a thread's first use, for its first events (the game thread's: a first death).
 void Prime() {
   g_Heap.primed = true;
   for (int k = 0; k < kSetAsideClasses; ++k)
@@ -94,7 +95,6 @@ void* BlockAlloc(size_t bytes) {
     if (!block) throw std::bad_alloc();
     return Tag(block, kLarge);
   }
-  std::lock_guard lock(g_Heap.mutex);
   if (!g_Heap.primed) Prime();
   if (FreeBlock* b = g_Heap.free[k]) {
     g_Heap.free[k] = b->next;
@@ -105,7 +105,6 @@ void* BlockAlloc(size_t bytes) {
 
 void BlockKeepRoom(size_t bytes) {
   if (kPassThrough) return;
-  std::lock_guard lock(g_Heap.mutex);
   if (!g_Heap.primed) Prime();
   if (g_Heap.chunkLeft >= bytes) return;
   RetireChunk();
@@ -124,7 +123,6 @@ void BlockFree(void* p) {
     std::free(block);
     return;
   }
-  std::lock_guard lock(g_Heap.mutex);
   auto* b = static_cast<FreeBlock*>(p);
   b->next = g_Heap.free[k];
   g_Heap.free[k] = b;

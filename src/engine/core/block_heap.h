@@ -7,9 +7,13 @@
 // them too. The physics routes Bullet's allocations here; routine frames and the physics'
 // bookkeeping come from it.
 //
-// One heap per process, kept until the process ends (static objects may free blocks at exit). A
-// mutex guards it. Under AddressSanitizer every block goes to the system allocator, so the
-// sanitizer still sees each one.
+// Each thread has free lists and a chunk of its own, kept until the process ends (static objects
+// may free blocks at exit), so no lock is taken: Bullet allocates thousands of blocks in a level's
+// first step. A block freed on another thread than the one that made it joins the freeing thread's
+// lists (chunks are never given back, so that is safe). A thread sets blocks aside at its first use
+// and the free blocks of a thread that ends are not reused: only the game thread should use the
+// heap. Under AddressSanitizer every block goes to the system allocator, so the sanitizer still
+// sees each one.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,9 +22,10 @@ namespace engine {
 
 [[nodiscard]] void* BlockAlloc(size_t bytes);
 void BlockFree(void* block);
-// Makes sure `bytes` can be carved into new blocks without asking the system, taking a new chunk
-// now if the current one has less left (its rest goes to the free lists). Called when a level has
-// been built, so that its play (a first death, more contacts than ever) finds room at hand.
+// Makes sure `bytes` can be carved into new blocks of the calling thread without asking the
+// system, taking a new chunk now if the current one has less left (its rest goes to the free
+// lists). Called when a level has been built, so that its play (a first death, more contacts than
+// ever) finds room at hand.
 void BlockKeepRoom(size_t bytes);
 
 template <typename T>
