@@ -2,8 +2,10 @@
 // wrapping, line breaks, mixed sizes), missing fonts, and text drawn where it is asked for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "headless_world.h"
 #include "engine/core/log.h"
@@ -127,6 +129,49 @@ TEST(FontLibrary, FullPagesStartOverOnTheNextFrame) {
   EXPECT_EQ(fonts.PageCount(), 0);
   EXPECT_GT(fonts.Generation(), generation);
   EXPECT_EQ(fonts.Glyph(true, 60, 'A').top, kept.top) << "and are baked again as before";
+}
+
+// The texels of `g`'s box in its page.
+std::vector<uint8_t> BoxTexels(FontLibrary& fonts, const engine::GlyphInfo& g) {
+  std::vector<uint8_t> out;
+  const int x0 = static_cast<int>(std::lround(g.u0 * FontLibrary::kPageSize)), x1 = static_cast<int>(std::lround(g.u1 * FontLibrary::kPageSize));
+  const int y0 = static_cast<int>(std::lround(g.v0 * FontLibrary::kPageSize)), y1 = static_cast<int>(std::lround(g.v1 * FontLibrary::kPageSize));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) out.push_back(fonts.Page(g.page).pixels[static_cast<size_t>(y) * FontLibrary::kPageSize + static_cast<size_t>(x)]);
+  return out;
+}
+
+TEST(FontLibrary, FullPagesMakeRoomWithGlyphsNotDrawnThisFrame) {
+  FontLibrary fonts;
+  ASSERT_TRUE(fonts.LoadDirectory(testutil::FontsDir()));
+  const uint32_t generation = fonts.Generation();
+  // Texts that come nearer and go away again, frame after frame (world text over walkers):
+  // every size is baked again and again, far more than the pages hold, while one label is
+  // drawn in every frame.
+  const engine::GlyphInfo first = fonts.Glyph(false, 32, 'S');
+  const std::vector<uint8_t> label = BoxTexels(fonts, first);
+  int frames = 0;
+  for (int round = 0; round < 3; ++round)
+    for (int step = 0; step < 2 * 170; ++step) {
+      fonts.BeginFrame();
+      ++frames;
+      const int px = 30 + (step < 170 ? step : 2 * 170 - 1 - step);
+      for (char c : {'$', '1', '2', '5'}) {
+        (void)fonts.Glyph(true, px, static_cast<uint32_t>(c));
+        (void)fonts.OutlineGlyph(true, px, static_cast<uint32_t>(c), 1 + px / 20);
+      }
+      const engine::GlyphInfo& s = fonts.Glyph(false, 32, 'S');
+      ASSERT_EQ(BoxTexels(fonts, s), label) << "frame " << frames << ": a glyph drawn in this frame keeps its bitmap";
+      ASSERT_LE(fonts.PageCount(), FontLibrary::kSoftPageLimit) << "frame " << frames;
+    }
+  EXPECT_EQ(fonts.Generation(), generation) << "the pages never started over";
+  // A glyph whose place was given away is baked again as it was.
+  const engine::GlyphInfo& again = fonts.Glyph(true, 31, 'Q');
+  fonts.BeginFrame();
+  const engine::GlyphInfo fresh = fonts.Glyph(true, 31, 'Q');
+  EXPECT_EQ(fresh.top, again.top);
+  EXPECT_EQ(fresh.left, again.left);
+  EXPECT_EQ(BoxTexels(fonts, fresh), BoxTexels(fonts, again));
 }
 
 TEST(FontLibrary, MissingOrBrokenFontFilesAreReportedByPath) {

@@ -104,9 +104,10 @@ const GlyphInfo& FontLibrary::Glyph(bool bold, int pixelSize, uint32_t codepoint
   if (!face) return m_Empty;
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   const uint64_t key = GlyphKey(face->bold, pixelSize, codepoint);
-  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
-  GlyphInfo g = Bake(*face, pixelSize, codepoint, 0);
-  return m_Glyphs.emplace(key, g).first->second;
+  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return Used(it->second);
+  int shelf = -1;
+  const GlyphInfo g = Bake(*face, pixelSize, codepoint, 0, shelf);
+  return Used(m_Glyphs.emplace(key, Entry{g, shelf}).first->second);
 }
 
 const GlyphInfo& FontLibrary::OutlineGlyph(bool bold, int pixelSize, uint32_t codepoint, int radius) {
@@ -115,9 +116,15 @@ const GlyphInfo& FontLibrary::OutlineGlyph(bool bold, int pixelSize, uint32_t co
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   radius = std::clamp(radius, 1, kMaxOutline);
   const uint64_t key = GlyphKey(face->bold, pixelSize, codepoint, radius);
-  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
-  GlyphInfo g = Bake(*face, pixelSize, codepoint, radius);
-  return m_Glyphs.emplace(key, g).first->second;
+  if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return Used(it->second);
+  int shelf = -1;
+  const GlyphInfo g = Bake(*face, pixelSize, codepoint, radius, shelf);
+  return Used(m_Glyphs.emplace(key, Entry{g, shelf}).first->second);
+}
+
+const GlyphInfo& FontLibrary::Used(const Entry& e) {
+  if (e.shelf >= 0) m_Shelves[static_cast<size_t>(e.shelf)].used = m_Frame;
+  return e.glyph;
 }
 
 float FontLibrary::Kerning(bool bold, int pixelSize, uint32_t left, uint32_t right) {
@@ -127,7 +134,7 @@ float FontLibrary::Kerning(bool bold, int pixelSize, uint32_t left, uint32_t rig
   return static_cast<float>(stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(left), static_cast<int>(right))) * scale;
 }
 
-GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint, int outline) {
+GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint, int outline, int& shelf) {
   GlyphInfo g;
   int index = stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint));
   g.present = index != 0;
@@ -144,7 +151,7 @@ GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint, int o
   const int w = gw + 2 * outline;
   const int h = gh + 2 * outline;
   int page = 0, x = 0, y = 0;
-  if (!Allocate(w + 2 * kPadding, h + 2 * kPadding, page, x, y)) return g;
+  if (!Allocate(w + 2 * kPadding, h + 2 * kPadding, page, x, y, shelf)) return g;
   AtlasPage& p = m_Pages[static_cast<size_t>(page)];
   const int px = x + kPadding;
   const int py = y + kPadding;
@@ -171,33 +178,109 @@ GlyphInfo FontLibrary::Bake(Face& face, int pixelSize, uint32_t codepoint, int o
   return g;
 }
 
-bool FontLibrary::Allocate(int w, int h, int& page, int& x, int& y) {
+bool FontLibrary::Allocate(int w, int h, int& page, int& x, int& y, int& shelf) {
   if (w > kPageSize || h > kPageSize) return false;
-  // A shelf of a fitting height with room left, else a new shelf, else a new page.
-  for (Shelf& s : m_Shelves)
+  // A shelf of a fitting height with room left, else a new shelf, else a stale shelf emptied,
+  // else a new page.
+  for (size_t i = 0; i < m_Shelves.size(); ++i) {
+    Shelf& s = m_Shelves[i];
     if (h <= s.height && h * 4 >= s.height * 3 && s.x + w <= kPageSize) {
       page = s.page;
       x = s.x;
       y = s.y;
       s.x += w;
+      shelf = static_cast<int>(i);
       return true;
     }
+  }
   for (size_t i = 0; i < m_Pages.size(); ++i)
     if (m_PageBottom[i] + h <= kPageSize) {
-      m_Shelves.push_back({static_cast<int>(i), m_PageBottom[i], h, w});
+      const Shelf made{static_cast<int>(i), m_PageBottom[i], h, w, m_Frame};
       m_PageBottom[i] += h;
-      page = static_cast<int>(i);
+      // The slot of a shelf whose page was emptied, else a new one.
+      const auto dead = std::find_if(m_Shelves.begin(), m_Shelves.end(), [](const Shelf& s) { return s.height == 0; });
+      shelf = static_cast<int>(dead - m_Shelves.begin());
+      if (dead == m_Shelves.end()) m_Shelves.push_back(made);
+      else *dead = made;
+      page = made.page;
       x = 0;
-      y = m_Shelves.back().y;
+      y = made.y;
       return true;
     }
+  if (static_cast<int>(m_Pages.size()) >= kSoftPageLimit) {
+    if (const int emptied = EmptyStaleShelf(h); emptied >= 0) {
+      Shelf& s = m_Shelves[static_cast<size_t>(emptied)];
+      page = s.page;
+      x = 0;
+      y = s.y;
+      s.x = w;
+      shelf = emptied;
+      return true;
+    }
+    if (EmptyStalePage()) return Allocate(w, h, page, x, y, shelf);
+  }
   if (m_Pages.size() >= 4 * kSoftPageLimit) return false;  // pathological: drop the glyph
   m_Pages.push_back({std::vector<uint8_t>(static_cast<size_t>(kPageSize) * kPageSize, 0), 0, 0});
   m_PageBottom.push_back(0);
-  return Allocate(w, h, page, x, y);
+  return Allocate(w, h, page, x, y, shelf);
+}
+
+// Empties a shelf that gave out no glyph in this frame and that a glyph `h` rows high fits in:
+// the least recently used of those Allocate would fit it in, else the lowest taller one.
+// Nothing drawn in this frame reads its rows, and what earlier frames drew from them has been
+// drawn. Its glyphs are forgotten (baked again on demand: the same bitmaps elsewhere). An
+// emptied shelf keeps its height.
+int FontLibrary::EmptyStaleShelf(int h) {
+  const size_t none = m_Shelves.size();
+  size_t fitting = none, taller = none;
+  for (size_t i = 0; i < m_Shelves.size(); ++i) {
+    const Shelf& s = m_Shelves[i];
+    if (s.used == m_Frame || h > s.height) continue;
+    if (h * 4 >= s.height * 3) {
+      if (fitting == none || s.used < m_Shelves[fitting].used) fitting = i;
+    } else if (taller == none || s.height < m_Shelves[taller].height ||
+               (s.height == m_Shelves[taller].height && s.used < m_Shelves[taller].used)) {
+      taller = i;
+    }
+  }
+  const size_t victim = fitting != none ? fitting : taller;
+  if (victim == none) return -1;
+  const int index = static_cast<int>(victim);
+  std::erase_if(m_Glyphs, [index](const auto& entry) { return entry.second.shelf == index; });
+  Shelf& s = m_Shelves[victim];
+  AtlasPage& p = m_Pages[static_cast<size_t>(s.page)];
+  std::fill(p.pixels.begin() + static_cast<std::ptrdiff_t>(s.y) * kPageSize, p.pixels.begin() + static_cast<std::ptrdiff_t>(s.y + s.height) * kPageSize,
+            uint8_t{0});
+  p.dirtyBegin = p.dirtyEnd > p.dirtyBegin ? std::min(p.dirtyBegin, s.y) : s.y;
+  p.dirtyEnd = std::max(p.dirtyEnd, s.y + s.height);
+  s.x = 0;
+  return index;
+}
+
+// Empties the page drawn from least recently, if none of its shelves gave out a glyph in this
+// frame, for shelves cut anew (when no shelf is tall enough for a growing text).
+bool FontLibrary::EmptyStalePage() {
+  std::vector<uint64_t> last(m_Pages.size(), 0);
+  for (const Shelf& s : m_Shelves)
+    if (s.height > 0) last[static_cast<size_t>(s.page)] = std::max(last[static_cast<size_t>(s.page)], s.used);
+  size_t victim = m_Pages.size();
+  for (size_t i = 0; i < m_Pages.size(); ++i)
+    if (last[i] != m_Frame && (victim == m_Pages.size() || last[i] < last[victim])) victim = i;
+  if (victim == m_Pages.size()) return false;
+  const int page = static_cast<int>(victim);
+  std::erase_if(m_Glyphs, [&](const auto& entry) { return entry.second.shelf >= 0 && m_Shelves[static_cast<size_t>(entry.second.shelf)].page == page; });
+  for (Shelf& s : m_Shelves)
+    if (s.page == page) s = {page, 0, 0, 0, 0};  // dead: nothing fits, its slot is reused
+  m_PageBottom[victim] = 0;
+  AtlasPage& p = m_Pages[victim];
+  std::fill(p.pixels.begin(), p.pixels.end(), uint8_t{0});
+  p.dirtyBegin = 0;
+  p.dirtyEnd = kPageSize;
+  return true;
 }
 
 void FontLibrary::BeginFrame() {
+  ++m_Frame;
   if (static_cast<int>(m_Pages.size()) > kSoftPageLimit) Reset();
 }
 

@@ -5,8 +5,11 @@
 // what changed). No GL here, so layout and baking are testable without a display.
 //
 // Pixel size = the em size in pixels (as a font size). Sizes are clamped to 1..kMaxPixelSize.
-// Atlas pages are never rearranged inside a frame: when they fill up, extra pages are added and
-// BeginFrame() starts over with empty pages on the next frame.
+// A glyph handed out in a frame keeps its place until the frame ends (BeginFrame). The pages
+// are cut into shelves (rows of glyphs of about one height); when they are full, a shelf none of
+// whose glyphs was handed out in this frame is emptied for the new ones (its glyphs are baked
+// again if asked for later). When no shelf is free, extra pages
+// are added and BeginFrame() starts over with empty pages on the next frame.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -42,7 +45,7 @@ class FontLibrary {
  public:
   static constexpr int kPageSize = 1024;
   static constexpr int kMaxPixelSize = 256;
-  static constexpr int kSoftPageLimit = 4;  // more than this: start over at the next frame
+  static constexpr int kSoftPageLimit = 4;  // pages kept; more: start over at the next frame
   static constexpr int kMaxOutline = 128;   // pixels
 
   FontLibrary();
@@ -80,10 +83,18 @@ class FontLibrary {
   struct Face;
   struct Shelf {
     int page, y, height, x;
+    uint64_t used;  // the frame (m_Frame) a glyph on it was last handed out in
+  };
+  struct Entry {
+    GlyphInfo glyph;
+    int shelf;  // -1: no bitmap
   };
   [[nodiscard]] Face* FaceFor(bool bold) const;
-  GlyphInfo Bake(Face& face, int pixelSize, uint32_t codepoint, int outline);
-  bool Allocate(int w, int h, int& page, int& x, int& y);
+  GlyphInfo Bake(Face& face, int pixelSize, uint32_t codepoint, int outline, int& shelf);
+  bool Allocate(int w, int h, int& page, int& x, int& y, int& shelf);
+  int EmptyStaleShelf(int h);
+  bool EmptyStalePage();
+  const GlyphInfo& Used(const Entry& e);
   void Reset();
 
   std::unique_ptr<Face> m_Regular;
@@ -91,7 +102,8 @@ class FontLibrary {
   std::vector<AtlasPage> m_Pages;
   std::vector<Shelf> m_Shelves;
   std::vector<int> m_PageBottom;  // first free row per page
-  std::unordered_map<uint64_t, GlyphInfo> m_Glyphs;
+  std::unordered_map<uint64_t, Entry> m_Glyphs;
+  uint64_t m_Frame = 1;
   GlyphInfo m_Empty;
   uint32_t m_Generation = 1;
 };
