@@ -28,6 +28,7 @@ void Ragdoll::CaptureAuthoredPose() {
   scratch.joints.clear();
   scratch.bodies.clear();
   scratch.jointParts.clear();
+  scratch.walk.clear();
   Capture(Object(), Handles(), scratch);
   Keep(scratch);
   m_Captured = true;
@@ -70,24 +71,33 @@ void Ragdoll::Keep(const Captured& captured) {
   m_Joints = Place(m_Parts.get(), joints, captured.joints);
 }
 
-// One walk for bones, colliders and joints, each list in hierarchy order (this object first).
+// One walk for bones, colliders and joints, each list in hierarchy order (this object first),
+// over a stack of its own rather than by recursion (a level captures thousands of bones).
 // The Refs are made from `handles` (the World's, which every part shares) rather than through
 // each part's object, which would read one more cold line per part.
-void Ragdoll::Capture(GameObject& obj, const HandleTable& handles, Captured& out) {
-  obj.FetchParts();
-  for (const auto& c : obj.Components()) {
-    if (auto* b = ComponentCast<Rigidbody>(c.get())) {
-      const Transform& t = obj.GetTransform();
-      out.bones.push_back({Ref<Rigidbody>::FromId(handles, b->Handle()), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
-      out.bodies.push_back(b);
-    } else if (auto* col = ComponentCast<Collider>(c.get())) {
-      out.colliders.push_back({Ref<Collider>::FromId(handles, col->Handle()), col->Enabled()});
-    } else if (auto* j = ComponentCast<CharacterJoint>(c.get())) {
-      out.joints.push_back(Ref<CharacterJoint>::FromId(handles, j->Handle()));
-      out.jointParts.push_back(j);
+void Ragdoll::Capture(GameObject& root, const HandleTable& handles, Captured& out) {
+  std::vector<GameObject*>& walk = out.walk;
+  walk.push_back(&root);
+  while (!walk.empty()) {
+    GameObject& obj = *walk.back();
+    walk.pop_back();
+    obj.FetchParts();
+    for (const auto& c : obj.Components()) {
+      if (auto* b = ComponentCast<Rigidbody>(c.get())) {
+        const Transform& t = obj.GetTransform();
+        out.bones.push_back({Ref<Rigidbody>::FromId(handles, b->Handle()), t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+        out.bodies.push_back(b);
+      } else if (auto* col = ComponentCast<Collider>(c.get())) {
+        out.colliders.push_back({Ref<Collider>::FromId(handles, col->Handle()), col->Enabled()});
+      } else if (auto* j = ComponentCast<CharacterJoint>(c.get())) {
+        out.joints.push_back(Ref<CharacterJoint>::FromId(handles, j->Handle()));
+        out.jointParts.push_back(j);
+      }
     }
+    // The last child first onto the stack, so that the first is visited next.
+    const auto& children = obj.GetTransform().Children();
+    for (size_t k = children.size(); k-- > 0;) walk.push_back(&children[k]->Object());
   }
-  for (Transform* child : obj.GetTransform().Children()) Capture(child->Object(), handles, out);
 }
 
 void Ragdoll::UpdateDormancy() {

@@ -62,13 +62,14 @@ class Ragdoll : public Component {
     // dormancy without looking each Ref up again).
     std::vector<Rigidbody*> bodies;
     std::vector<CharacterJoint*> jointParts;
+    std::vector<GameObject*> walk;  // the capture's own stack of objects still to visit
   };
   // Kinematic bones and the joints between them leave the simulation while idle.
   void UpdateDormancy();
   // `bodyOf` and `jointOf` give the live part of each element of `bodies` and `joints` (null: gone).
   template <typename Bodies, typename BodyOf, typename Joints, typename JointOf>
   void SetDormancy(const Bodies& bodies, BodyOf bodyOf, const Joints& joints, JointOf jointOf) const;
-  static void Capture(GameObject& obj, const HandleTable& handles, Captured& out);
+  static void Capture(GameObject& root, const HandleTable& handles, Captured& out);
 
   // Keeps `captured`'s lists in m_Parts, one block for the three (a level builds hundreds of
   // ragdolls: one allocation each instead of three).

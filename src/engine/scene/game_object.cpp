@@ -96,18 +96,24 @@ void GameObject::RunCreate(Component& c) {
   }
 }
 
+// Depth-first without recursion, on the World's stack that nested calls share (a hook may
+// instantiate or activate objects, which walk it too and leave it as they found it): an object's
+// children are taken as they are once its own components are created, and each child's subtree
+// is done before the next child, so the order is that of a recursive walk.
 void GameObject::RunDeferredCreate() {
-  if (!ActiveInHierarchy()) return;
-  FetchParts();
-  for (size_t i = 0; i < m_Components.size(); ++i)
-    if (!m_Components[i]->m_Created) RunCreate(*m_Components[i]);
-  if (m_Transform.Children().empty()) return;  // most objects are leaves
-  std::vector<Transform*>& stack = m_World->m_ChildScratch;  // as in PropagateActivation
+  std::vector<Transform*>& stack = m_World->m_ChildScratch;
   const size_t from = stack.size();
-  stack.insert(stack.end(), m_Transform.Children().begin(), m_Transform.Children().end());
-  const size_t to = stack.size();
-  for (size_t i = from; i < to; ++i) stack[i]->Object().RunDeferredCreate();
-  stack.resize(from);
+  stack.push_back(&m_Transform);
+  while (stack.size() > from) {
+    GameObject& obj = stack.back()->Object();
+    stack.pop_back();
+    if (!obj.ActiveInHierarchy()) continue;
+    obj.FetchParts();
+    for (size_t i = 0; i < obj.m_Components.size(); ++i)
+      if (!obj.m_Components[i]->m_Created) obj.RunCreate(*obj.m_Components[i]);
+    const ChildList& children = obj.m_Transform.Children();
+    for (size_t k = children.size(); k-- > 0;) stack.push_back(children[k]);  // the first on top
+  }
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type, bool deferCreate) {

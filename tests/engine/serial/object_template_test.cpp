@@ -41,6 +41,16 @@ PP_COMPONENT_TYPE(Walker) {
   t.Field("Pace", &Walker::Pace);
 }
 
+// Logs its object's name when created; by its Role it changes the tree from OnCreate: 1 turns
+// its parent's child "C" off and gives "B" a new child, 2 instantiates templates/Inner under itself.
+class Recorder : public engine::Component {
+ public:
+  int Role = 0;
+  static inline std::vector<std::string> log;
+  void OnCreate() override;
+};
+PP_COMPONENT_TYPE(Recorder) { t.Field("Role", &Recorder::Role); }
+
 class TempAssets {
  public:
   TempAssets() : root(std::filesystem::temp_directory_path() / ("pp_assets_" + std::to_string(::getpid()) + "_" + std::to_string(counter++))) {
@@ -141,6 +151,43 @@ TEST(ObjectTemplate, EveryInstanceGetsTheTemplatesValues) {
     walker->Pace = Gait::Walk;
     previous = walker;
   }
+}
+
+void Recorder::OnCreate() {
+  log.push_back(Object().Name());
+  engine::Transform* parent = GetTransform().Parent();
+  if (Role == 1) {
+    parent->Find("C")->Object().SetActive(false);
+    engine::GameObject* added = GetWorld().CreateObject("Added", parent->Find("B"));
+    added->AddComponent<Recorder>();  // created at once: the object is live
+  } else if (Role == 2) {
+    ASSERT_NE(GetWorld().Resources().LoadTemplate("templates/Inner")->Instantiate(GetWorld(), &GetTransform()), nullptr);
+  }
+}
+
+// Components are created object by object, each object before its children and each child's
+// subtree before the next child's, with the children as they are once the object's own hooks have
+// run: hooks that turn a later object off, give one a child or instantiate a template (which
+// walks its own objects meanwhile) are seen as they happen.
+TEST(ObjectTemplate, CreateHooksRunInHierarchyOrderWhileTheyChangeTheTree) {
+  TempAssets assets;
+  assets.Write("templates/Inner.json", R"({"name": "Inner", "components": [{"type": "Recorder"}],
+    "children": [{"name": "Inner1", "components": [{"type": "Recorder"}]}]})");
+  assets.Write("templates/Tree.json", R"({"name": "R", "components": [{"type": "Recorder"}], "children": [
+    {"name": "A", "components": [{"type": "Recorder", "fields": {"Role": 1}}],
+     "children": [{"name": "A1", "components": [{"type": "Recorder"}]}]},
+    {"name": "B", "components": [{"type": "Recorder", "fields": {"Role": 2}}],
+     "children": [{"name": "B1", "components": [{"type": "Recorder"}]}]},
+    {"name": "C", "components": [{"type": "Recorder"}], "children": [{"name": "C1", "components": [{"type": "Recorder"}]}]},
+    {"name": "D", "components": [{"type": "Recorder"}]}]})");
+  testutil::TestWorld w;
+  w.Types().Add<Recorder>("Recorder");
+  w.Resources().SetRoot(assets.root);
+  Recorder::log.clear();
+  ASSERT_NE(w.Resources().LoadTemplate("templates/Tree")->Instantiate(w), nullptr);
+  EXPECT_EQ(Recorder::log, (std::vector<std::string>{"R", "A", "Added", "A1", "B", "Inner", "Inner1", "B1", "D"}));
+  engine::GameObject* c = w.Find("C");
+  EXPECT_EQ(c, nullptr) << "C was turned off before its turn";
 }
 
 TEST(ObjectTemplate, LoadErrorsNameFilePathAndProblem) {
