@@ -93,8 +93,10 @@ class Transform {
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalScale{1.0f};
-  mutable glm::mat4 m_World{1.0f};
-  mutable glm::mat4 m_WorldInverse{1.0f};
+  // Left unset when made: they are read only through LocalToWorld and WorldToLocal, which fill
+  // them first (a new transform is dirty and has no valid inverse), and a level makes thousands.
+  mutable glm::mat4 m_World;
+  mutable glm::mat4 m_WorldInverse;
 };
 
 }  // namespace engine
