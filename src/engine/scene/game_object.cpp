@@ -10,6 +10,10 @@ GameObject::GameObject(World& world, std::string&& name) : m_World(&world), m_Tr
   m_Handle = m_World->MutableHandles().Allocate(this);
 }
 
+GameObject::GameObject(World& world, const std::string& name) : m_World(&world), m_Transform(*this), m_Name(name) {
+  m_Handle = m_World->MutableHandles().Allocate(this);
+}
+
 const HandleTable& GameObject::Handles() const { return m_World->Handles(); }
 
 const TypeInfo& GameObject::TypeOf(const std::type_info& type) const { return m_World->Types().ForType(type); }

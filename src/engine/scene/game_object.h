@@ -69,6 +69,7 @@ using ComponentList = std::vector<std::unique_ptr<Component>, ObjectAllocator<st
 class GameObject : public ObjectPooled {
  public:
   GameObject(World& world, std::string&& name);
+  GameObject(World& world, const std::string& name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;

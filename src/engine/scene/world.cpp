@@ -76,25 +76,38 @@ World::~World() {
   m_Subsystems.clear();
 }
 
-GameObject* World::CreateObject(std::string name, Transform* parent) {
-  m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+inline GameObject* World::AddObject(std::unique_ptr<GameObject> made) {
+  m_Objects.push_back(std::move(made));
   GameObject* obj = m_Objects.back().get();
   obj->m_Serial = m_NextObjectSerial++;
   obj->m_Index = m_Objects.size() - 1;
   obj->m_SceneId = m_ActiveSceneId;
-  if (parent) {
-    obj->m_SceneId = parent->Root().Object().m_SceneId;
-    // What SetParent comes to for a new object (a dirty leaf without components, active by
-    // itself): the links, and the parent's activity.
-    Transform& t = obj->GetTransform();
-    t.m_Parent = parent;
-    parent->m_Children.push_back(&t);
-    ++m_Parentings;
-    if (!parent->Object().m_ActiveInHierarchy) {
-      obj->m_ActiveInHierarchy = false;
-      StructureChanged();
-    }
+  return obj;
+}
+
+// What SetParent comes to for a new object (a dirty leaf without components, active by itself):
+// the links, and the parent's activity.
+inline void World::Adopt(GameObject& obj, Transform& parent, int sceneId) {
+  obj.m_SceneId = sceneId;
+  Transform& t = obj.GetTransform();
+  t.m_Parent = &parent;
+  parent.m_Children.push_back(&t);
+  ++m_Parentings;
+  if (!parent.Object().m_ActiveInHierarchy) {
+    obj.m_ActiveInHierarchy = false;
+    StructureChanged();
   }
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  GameObject* obj = AddObject(std::make_unique<GameObject>(*this, std::move(name)));
+  if (parent) Adopt(*obj, *parent, parent->Root().Object().m_SceneId);
+  return obj;
+}
+
+GameObject* World::CreateChild(const std::string& name, GameObject& parent) {
+  GameObject* obj = AddObject(std::make_unique<GameObject>(*this, name));
+  Adopt(*obj, parent.GetTransform(), parent.m_SceneId);
   return obj;
 }
 

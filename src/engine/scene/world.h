@@ -77,6 +77,11 @@ class World {
 
   // Objects. New objects are roots of the active scene unless a parent is given.
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // As CreateObject under `parent`, for a builder that makes a tree top down: `parent` was made
+  // by the same build, with no hook run since, so its scene is still its root's and the new
+  // object takes it from there (a level's build makes thousands of objects, each below a chain of
+  // its own). The name is copied once.
+  GameObject* CreateChild(const std::string& name, GameObject& parent);
   // Marks for destruction at the end of the frame (with all children).
   void Destroy(GameObject* obj);
   void Destroy(Component* c);
@@ -155,6 +160,9 @@ class World {
   friend class Component;
   friend class Transform;  // counts parentings (see m_Parentings)
   HandleTable& MutableHandles() { return *m_Services.handles; }
+  // A new object's entry in the object list, and its links under `parent` in scene `sceneId`.
+  GameObject* AddObject(std::unique_ptr<GameObject> obj);
+  void Adopt(GameObject& obj, Transform& parent, int sceneId);
   // Components of the types that override one frame hook, in creation order; null once swept.
   struct HookList {
     std::vector<Component*> items;

@@ -314,8 +314,9 @@ struct Extra {
   size_t children = 0;
 };
 
+// `parentBuilt`: `parent` was made by this build (the new object takes its scene from it).
 GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
-                  bool isRoot, Extra extra = {});
+                  bool isRoot, Extra extra = {}, bool parentBuilt = false);
 
 // A half-built object never ran a hook (its components are not created, so no phase calls
 // them); it goes with the end-of-frame sweep.
@@ -399,7 +400,8 @@ void BindInside(Binder& binder, size_t first, const GameObject& root) {
   return true;
 }
 
-GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder, Extra extra) {
+GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* parent, Binder& binder, Extra extra,
+                          bool parentBuilt) {
   const ObjectTemplate& tpl = *node.instanceOf;
   // The nested template's own paths start at its own root.
   GameObject* saved = binder.root;
@@ -407,21 +409,21 @@ GameObject* BuildInstance(World& world, const TemplateNode& node, Transform* par
   extra.components += node.components.size();
   extra.children += node.children.size();
   const size_t firstRef = binder.refs.size();
-  GameObject* obj = Build(world, tpl.Root(), parent, binder, tpl.File(), true, extra);
+  GameObject* obj = Build(world, tpl.Root(), parent, binder, tpl.File(), true, extra, parentBuilt);
   if (obj) BindInside(binder, firstRef, *obj);
   binder.root = saved;
   return obj;
 }
 
 GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Binder& binder, const std::string& file,
-                  bool isRoot, Extra extra) {
+                  bool isRoot, Extra extra, bool parentBuilt) {
   GameObject* obj = nullptr;
   if (node.instanceOf) {
-    obj = BuildInstance(world, node, parent, binder, extra);
+    obj = BuildInstance(world, node, parent, binder, extra, parentBuilt);
     if (!obj) return nullptr;
     if (node.nameGiven) obj->SetName(node.name);
   } else {
-    obj = world.CreateObject(node.name, parent);
+    obj = parentBuilt ? world.CreateChild(node.name, parent->Object()) : world.CreateObject(node.name, parent);
     // One allocation for each list instead of one per doubling: a level builds thousands of objects.
     obj->ReserveComponents(node.components.size() + extra.components);
     obj->GetTransform().ReserveChildren(node.children.size() + extra.children);
@@ -443,7 +445,7 @@ GameObject* Build(World& world, const TemplateNode& node, Transform* parent, Bin
   }
   if (!node.overrides.empty() && !ApplyOverrides(node, t, binder, file)) return Abandon(world, obj);
   for (const TemplateNode& child : node.children)
-    if (!Build(world, child, &t, binder, file, false)) return Abandon(world, obj);
+    if (!Build(world, child, &t, binder, file, false, {}, true)) return Abandon(world, obj);
   return obj;
 }
 
