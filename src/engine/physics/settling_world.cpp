@@ -1,6 +1,7 @@
 #include "engine/physics/internal/settling_world.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace engine::detail {
 
@@ -102,10 +103,39 @@ uint32_t Reversed(uint32_t i, int bits) {
 }
 }  // namespace
 
+// Adds the pairs of overlapping leaves of which at least one is new: the pairs the new proxies'
+// own searches would have found (those are counted as Bullet's search counts them), each once.
+struct SettlingWorld::NewPairs : btDbvt::ICollide {
+  btDbvtBroadphase& tree;
+  int firstUid, lastUid;  // the batch's ids; only it holds ids in this range
+  NewPairs(btDbvtBroadphase& t, int first, int last) : tree(t), firstUid(first), lastUid(last) {}
+  [[nodiscard]] bool IsNew(const btBroadphaseProxy* p) const { return p->m_uniqueId >= firstUid && p->m_uniqueId <= lastUid; }
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    auto* pa = static_cast<btBroadphaseProxy*>(a->data);
+    auto* pb = static_cast<btBroadphaseProxy*>(b->data);
+    if (!IsNew(pa) && !IsNew(pb)) return;
+    if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+    tree.m_paircache->addOverlappingPair(pa, pb);
+    ++tree.m_newpairs;
+  }
+};
+
 void SettlingWorld::MakeEntries() {
   const auto n = static_cast<uint32_t>(m_Waiting.size());
   if (n == 0) return;
   const int lastId = m_Tree.m_gid;
+  const int firstUid = m_Waiting[0].uid, lastUid = m_Waiting[static_cast<int>(n) - 1].uid;
+  // A batch at least as large as the tree it enters (a level's first step) finds its pairs in one
+  // walk of the tree against itself, which meets each overlapping pair of branches once instead of
+  // once per new leaf below them: the same pairs, in another order in the pair list (they are
+  // dispatched sorted). It needs the batch's ids to be the only ones in their range (no other
+  // object entered or left while it waited), and a broadphase that searches pairs as proxies come.
+  const int leaves = m_Tree.m_sets[0].m_leaves + m_Tree.m_sets[1].m_leaves;
+  const bool ownIds = lastUid - firstUid + 1 == static_cast<int>(n) && m_Tree.m_gid == lastUid;
+  const bool deferred = m_Tree.m_deferedcollide;
+  const bool together = ownIds && !deferred && static_cast<int>(n) >= leaves;
+  if (together) m_Tree.m_deferedcollide = true;  // createProxy then only inserts
   int bits = 0;
   while ((uint32_t{1} << bits) < n) ++bits;
   // Bit-reversed order: every half of the batch, then every quarter, and so on.
@@ -122,6 +152,13 @@ void SettlingWorld::MakeEntries() {
     o.setBroadphaseHandle(proxy);
   }
   m_Tree.m_gid = lastId;
+  m_Tree.m_deferedcollide = deferred;
+  if (together) {
+    NewPairs pairs(m_Tree, firstUid, lastUid);
+    btDbvt& moving = m_Tree.m_sets[0];
+    moving.collideTTpersistentStack(moving.m_root, moving.m_root, pairs);
+    moving.collideTTpersistentStack(moving.m_root, m_Tree.m_sets[1].m_root, pairs);
+  }
   m_Waiting.resize(0);
 }
 

@@ -181,6 +181,64 @@ TEST(SettlingWorld, AnEntryMadeForTheStepEndsItAsTheBareEntryDoes) {
   }
 }
 
+// A batch entering a world that already holds objects (still moving in the tree, and settled
+// static ones) finds its pairs with them and among itself, however large it is against the tree.
+TEST(SettlingWorld, ABatchFindsItsPairsWithTheObjectsAlreadyIn) {
+  for (const int entering : {2, 6, 12, 30}) {
+    SCOPED_TRACE(testing::Message() << entering << " entering 8 in the world");
+    Physics<btDiscreteDynamicsWorld> bare;
+    Physics<SettlingWorld> settled;
+    // A row of walkers on a ground of static tiles, with a tile far off that nothing meets.
+    std::vector<Piece> before, batch;
+    for (int i = 0; i < 4; ++i) before.push_back({Kind::StaticAsleep, {1.5f * i, -0.5f, 0}, {1.5f * i, -0.5f, 0}});
+    before.push_back({Kind::StaticAsleep, {0, -0.5f, 50}, {0, -0.5f, 50}});
+    for (int i = 0; i < 3; ++i) before.push_back({Kind::KinematicBody, {1.5f * i, 1, 0}, {1.5f * i, 1, 0.02f}});
+    for (int i = 0; i < entering; ++i) {
+      const float x = 0.35f * static_cast<float>(i);
+      batch.push_back({i % 3 == 0 ? Kind::CarriedTrigger : Kind::KinematicBody, {x, 0.4f, 0.3f}, {x, 0.4f, 0.33f}, i % 2 == 0});
+    }
+    auto add = [](auto& physics, btCollisionObject& o) {
+      if (auto* rb = btRigidBody::upcast(&o))
+        physics.world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      else
+        physics.world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    };
+    for (const Piece& piece : before) {
+      add(bare, bare.Make(piece));
+      add(settled, settled.Make(piece));
+    }
+    // Long enough for the static tiles to leave the tree of moving leaves.
+    for (int step = 0; step < 4; ++step) {
+      bare.world->stepSimulation(0.02f, 1, 0.02f);
+      settled.world->stepSimulation(0.02f, 1, 0.02f);
+    }
+    ASSERT_GT(settled.broadphase.m_sets[1].m_leaves, 0);
+    for (const Piece& piece : batch) {
+      btCollisionObject& b = bare.Make(piece);
+      add(bare, b);
+      Physics<btDiscreteDynamicsWorld>::MoveTo(b, piece.moved);
+      btCollisionObject& s = settled.Make(piece);
+      btVector3 lo, hi;
+      s.getCollisionShape()->getAabb(s.getWorldTransform(), lo, hi);
+      Physics<SettlingWorld>::MoveTo(s, piece.moved);
+      settled.world->Enter(s, btRigidBody::upcast(&s) != nullptr, lo, hi, true);
+    }
+    settled.world->MakeEntries();
+    for (int step = 1; step <= 2; ++step) {
+      SCOPED_TRACE(testing::Message() << "after step " << step);
+      bare.world->stepSimulation(0.02f, 1, 0.02f);
+      settled.world->stepSimulation(0.02f, 1, 0.02f);
+      const std::vector<Entry> want = Entries(bare), got = Entries(settled);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "piece " << i);
+        ExpectSame(got[i], want[i]);
+      }
+      EXPECT_EQ(Pairs(settled), Pairs(bare));
+    }
+  }
+}
+
 // An object taken out again before the entries are made gets none, and leaves the others theirs.
 TEST(SettlingWorld, AnObjectRemovedWhileWaitingGetsNoEntry) {
   for (const bool body : {false, true}) {

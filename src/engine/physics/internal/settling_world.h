@@ -44,6 +44,7 @@ class SettlingWorld : public btDiscreteDynamicsWorld {
   // update moves the leaf (which the broadphase counts, and cleans its pairs up after).
   bool Settle(const btCollisionObject& o, Bounds& b) const;
   void Forget(const btCollisionObject* o);
+  struct NewPairs;
 
   struct Waiting {
     btCollisionObject* object;
