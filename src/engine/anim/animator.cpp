@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/animation_system.h"
 #include "engine/core/log.h"
@@ -221,26 +222,56 @@ void Animator::FireEvents(const AnimatorController& ctrl, const Playback& before
   });
 }
 
+namespace {
+// Where `steps` lead from `from` (null when a name is missing), as Transform::Find reads the path
+// they were made of: the first child of each name.
+Transform* Follow(const Transform* from, const std::string& path, const AnimatorController::PathStep* step,
+                  const AnimatorController::PathStep* end) {
+  for (; step != end && from; ++step) {
+    if (step->kind == AnimatorController::PathStep::Parent) {
+      from = from->Parent();
+    } else if (step->kind == AnimatorController::PathStep::Child) {
+      const std::string_view name(path.data() + step->begin, step->size);
+      const Transform* next = nullptr;
+      for (const Transform* c : from->Children())
+        if (c->Object().Name() == name) {
+          next = c;
+          break;
+        }
+      from = next;
+    }
+  }
+  return const_cast<Transform*>(from);
+}
+}  // namespace
+
 void Animator::Bind(AnimationSystem& system) {
-  const size_t n = m_Ctrl->bones.size();
+  const AnimatorController& ctrl = *m_Ctrl;
+  const size_t n = ctrl.bones.size();
+  const bool stepped = ctrl.boneStepStart.size() == n + 1 && ctrl.boneBase.size() == n;
+  Transform& self = GetTransform();
   m_Bind.assign(n, BoneBind{});
   for (size_t b = 0; b < n; ++b) {
-    const std::string& path = m_Ctrl->bones[b];
+    const std::string& path = ctrl.bones[b];
     Transform* t = nullptr;
+    const int base = b < ctrl.boneBase.size() ? ctrl.boneBase[b] : -1;
+    // The walk from the root passes the base bone: go on from where it was found (a missing base
+    // means this one is missing too).
+    const Transform* from = &self;
+    if (base >= 0) {
+      GameObject* found = m_Bind[static_cast<size_t>(base)].bone.Get();
+      from = found ? &found->GetTransform() : nullptr;
+    }
     if (path.empty()) {
-      t = &GetTransform();
-    } else if (const int base = b < m_Ctrl->boneBase.size() ? m_Ctrl->boneBase[b] : -1; base >= 0) {
-      // The walk from the root passes the base bone: go on from where it was found (a missing base
-      // means this one is missing too).
-      const auto a = static_cast<size_t>(base);
-      if (GameObject* found = m_Bind[a].bone.Get())
-        t = found->GetTransform().Find(std::string_view(path).substr(m_Ctrl->bones[a].size() + 1));
-    } else {
-      t = GetTransform().Find(path);
+      t = &self;
+    } else if (stepped) {
+      t = Follow(from, path, ctrl.boneSteps.data() + ctrl.boneStepStart[b], ctrl.boneSteps.data() + ctrl.boneStepStart[b + 1]);
+    } else if (from) {
+      t = from->Find(base >= 0 ? std::string_view(path).substr(ctrl.bones[static_cast<size_t>(base)].size() + 1) : path);
     }
     if (!t) {
-      if (system.Library().FirstReport(m_Ctrl->file + "\nbone\n" + Object().Name() + "\n" + path))
-        Log::Errorf("{}: no object \"{}\" below \"{}\" for the clips to animate", m_Ctrl->file, path, Object().Name());
+      if (system.Library().FirstReport(ctrl.file + "\nbone\n" + Object().Name() + "\n" + path))
+        Log::Errorf("{}: no object \"{}\" below \"{}\" for the clips to animate", ctrl.file, path, Object().Name());
       continue;
     }
     BoneBind& bind = m_Bind[b];

@@ -1,5 +1,6 @@
 #include "engine/anim/animator_controller.h"
 
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,24 @@ void AnimatorController::IndexBones() {
       if (prefix && (boneBase[b] < 0 || base.size() > bones[static_cast<size_t>(boneBase[b])].size()))
         boneBase[b] = static_cast<int>(a);
     }
+  }
+  boneSteps.clear();
+  boneStepStart.assign(1, 0u);
+  for (size_t b = 0; b < bones.size(); ++b) {
+    const std::string_view path = bones[b];
+    const int base = boneBase[b];
+    size_t at = base >= 0 ? bones[static_cast<size_t>(base)].size() + 1 : 0;
+    while (at < path.size()) {
+      const size_t slash = path.find('/', at);
+      const size_t end = slash == std::string_view::npos ? path.size() : slash;
+      const std::string_view part = path.substr(at, end - at);
+      const PathStep::Kind kind = part == ".."                  ? PathStep::Parent
+                                  : part == "." || part.empty() ? PathStep::Same
+                                                                : PathStep::Child;
+      boneSteps.push_back({kind, static_cast<unsigned>(at), static_cast<unsigned>(end - at)});
+      at = slash == std::string_view::npos ? path.size() : slash + 1;
+    }
+    boneStepStart.push_back(static_cast<unsigned>(boneSteps.size()));
   }
 }
 

@@ -87,10 +87,20 @@ struct AnimatorController {
   // the animator finds the bone from that one's object, so a skeleton listed parents first is bound
   // one step per bone instead of one walk from the root each.
   std::vector<int> boneBase;
+  // How each bone is reached from its base's object (or the animator's own, without a base): the
+  // names between the slashes of the rest of its path, read as Transform::Find reads them, so that
+  // binding an animator parses no path. Bone b's steps are boneSteps[boneStepStart[b]] up to
+  // boneSteps[boneStepStart[b + 1]] (one entry more than there are bones).
+  struct PathStep {
+    enum Kind : unsigned char { Child, Parent, Same } kind;  // a child by name, "..", "." or ""
+    unsigned begin, size;  // the name, in bones[b]
+  };
+  std::vector<PathStep> boneSteps;
+  std::vector<unsigned> boneStepStart;
 
   [[nodiscard]] int FindParameter(std::string_view name) const;
   [[nodiscard]] int FindState(std::string_view name) const;
-  // Fills `bones`, `boneChannels`, `boneBase` and every state's `trackBones` and
+  // Fills `bones`, `boneChannels`, `boneBase`, the steps, and every state's `trackBones` and
   // `posesEveryChannel` from the states' clips.
   void IndexBones();
 };

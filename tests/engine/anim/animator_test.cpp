@@ -688,14 +688,15 @@ TEST(AnimationLibrary, ControllerLoadErrorsNameThePlaceAndTheProblem) {
 }
 
 // Bones are found by their paths below the animator's object whatever order the tracks list them
-// in: the first child of a name is taken at each step, as Transform::Find does, and a bone below a
-// missing one is missing too.
+// in: the first child of a name is taken at each step, as Transform::Find does ("." and an empty
+// name stay, ".." goes up), and a bone below a missing one is missing too.
 TEST_F(AnimatorTest, NestedBonesAreFoundByTheirPathsInAnyTrackOrder) {
   assets.Write("c/deep.json", R"({"length": 1, "tracks": [
       {"path": "Bone/Leg/Foot", "position": [[0, 3,0,0]]}, {"path": "Bone", "position": [[0, 1,0,0]]},
       {"path": "Bone/Leg", "position": [[0, 2,0,0]]}, {"path": "Bone/Leg/Foot/Toe", "position": [[0, 4,0,0]]},
       {"path": "Bone/Leg/../Arm/Hand", "position": [[0, 5,0,0]]}, {"path": "Bone/Arm/Hand", "position": [[0, 6,0,0]]},
-      {"path": "Bone/Gone", "position": [[0, 7,0,0]]}, {"path": "Bone/Gone/Deeper", "position": [[0, 8,0,0]]}]})");
+      {"path": "Bone/Gone", "position": [[0, 7,0,0]]}, {"path": "Bone/Gone/Deeper", "position": [[0, 8,0,0]]},
+      {"path": "Bone/Leg/.//Knee/", "position": [[0, 9,0,0]]}]})");
   assets.Write("m.json", R"({"states": [{"name": "S", "clip": "c/deep.json"}]})");
   engine::LogCapture cap;
   MakeRig("m.json");
@@ -705,6 +706,7 @@ TEST_F(AnimatorTest, NestedBonesAreFoundByTheirPathsInAnyTrackOrder) {
   engine::GameObject* leg = child(bone, "Leg");
   engine::GameObject* foot = child(leg, "Foot");
   engine::GameObject* toe = child(foot, "Toe");
+  engine::GameObject* knee = child(leg, "Knee");
   engine::GameObject* armWithoutHand = child(bone, "Arm");
   engine::GameObject* arm = child(bone, "Arm");
   engine::GameObject* hand = child(arm, "Hand");
@@ -713,6 +715,7 @@ TEST_F(AnimatorTest, NestedBonesAreFoundByTheirPathsInAnyTrackOrder) {
   EXPECT_EQ(leg->GetTransform().LocalPosition().x, 2.0f);
   EXPECT_EQ(foot->GetTransform().LocalPosition().x, 3.0f);
   EXPECT_EQ(toe->GetTransform().LocalPosition().x, 4.0f);
+  EXPECT_EQ(knee->GetTransform().LocalPosition().x, 9.0f);  // "." and empty names stay where they are
   EXPECT_EQ(armWithoutHand->GetTransform().LocalPosition().x, 0.0f);
   EXPECT_EQ(hand->GetTransform().LocalPosition().x, 0.0f);  // the first "Arm" has no "Hand"
   std::vector<std::string> missing;
