@@ -146,38 +146,54 @@ void ExpectSame(const Entry& got, const Entry& want) {
   EXPECT_EQ(got.position, want.position);
 }
 
+using BareWorld = Physics<btDiscreteDynamicsWorld>;
+using Settled = Physics<SettlingWorld>;
+
+template <typename World>
+void Add(Physics<World>& p, btCollisionObject& o) {
+  if (auto* rb = btRigidBody::upcast(&o))
+    p.world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  else
+    p.world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+// Makes `piece` in both worlds and moves it where the step finds it: the bare world adds it as
+// Bullet does, the settling one lets it wait for MakeEntries with the box it was made with.
+void EnterBoth(BareWorld& bare, Settled& settled, const Piece& piece, bool stepFollows) {
+  btCollisionObject& b = bare.Make(piece);
+  Add(bare, b);
+  BareWorld::MoveTo(b, piece.moved);
+  btCollisionObject& s = settled.Make(piece);
+  btVector3 lo, hi;
+  s.getCollisionShape()->getAabb(s.getWorldTransform(), lo, hi);
+  Settled::MoveTo(s, piece.moved);
+  settled.world->Enter(s, btRigidBody::upcast(&s) != nullptr, lo, hi, stepFollows);
+}
+
+// Steps both worlds `steps` times, expecting the same entries and pairs after each step.
+void ExpectSameSteps(BareWorld& bare, Settled& settled, int steps) {
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(testing::Message() << "after step " << step);
+    bare.world->stepSimulation(0.02f, 1, 0.02f);
+    settled.world->stepSimulation(0.02f, 1, 0.02f);
+    const std::vector<Entry> want = Entries(bare), got = Entries(settled);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "piece " << i);
+      ExpectSame(got[i], want[i]);
+    }
+    EXPECT_EQ(Pairs(settled), Pairs(bare));
+  }
+}
+
 TEST(SettlingWorld, AnEntryMadeForTheStepEndsItAsTheBareEntryDoes) {
   for (const bool stepFollows : {true, false}) {
     SCOPED_TRACE(stepFollows ? "a step follows" : "no step promised");
-    Physics<btDiscreteDynamicsWorld> bare;
-    Physics<SettlingWorld> settled;
-    for (const Piece& piece : kLevel) {
-      btCollisionObject& b = bare.Make(piece);
-      if (auto* rb = btRigidBody::upcast(&b))
-        bare.world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      else
-        bare.world->addCollisionObject(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      Physics<btDiscreteDynamicsWorld>::MoveTo(b, piece.moved);
-
-      btCollisionObject& s = settled.Make(piece);
-      btVector3 lo, hi;
-      s.getCollisionShape()->getAabb(s.getWorldTransform(), lo, hi);
-      Physics<SettlingWorld>::MoveTo(s, piece.moved);
-      settled.world->Enter(s, btRigidBody::upcast(&s) != nullptr, lo, hi, stepFollows);
-    }
+    BareWorld bare;
+    Settled settled;
+    for (const Piece& piece : kLevel) EnterBoth(bare, settled, piece, stepFollows);
     settled.world->MakeEntries();
-    for (int step = 1; step <= 3; ++step) {
-      SCOPED_TRACE(testing::Message() << "after step " << step);
-      bare.world->stepSimulation(0.02f, 1, 0.02f);
-      settled.world->stepSimulation(0.02f, 1, 0.02f);
-      const std::vector<Entry> want = Entries(bare), got = Entries(settled);
-      ASSERT_EQ(got.size(), want.size());
-      for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "piece " << i);
-        ExpectSame(got[i], want[i]);
-      }
-      EXPECT_EQ(Pairs(settled), Pairs(bare));
-    }
+    ExpectSameSteps(bare, settled, 3);
   }
 }
 
@@ -186,8 +202,8 @@ TEST(SettlingWorld, AnEntryMadeForTheStepEndsItAsTheBareEntryDoes) {
 TEST(SettlingWorld, ABatchFindsItsPairsWithTheObjectsAlreadyIn) {
   for (const int entering : {2, 6, 12, 30}) {
     SCOPED_TRACE(testing::Message() << entering << " entering 8 in the world");
-    Physics<btDiscreteDynamicsWorld> bare;
-    Physics<SettlingWorld> settled;
+    BareWorld bare;
+    Settled settled;
     // A row of walkers on a ground of static tiles, with a tile far off that nothing meets.
     std::vector<Piece> before, batch;
     for (int i = 0; i < 4; ++i) before.push_back({Kind::StaticAsleep, {1.5f * i, -0.5f, 0}, {1.5f * i, -0.5f, 0}});
@@ -197,15 +213,9 @@ TEST(SettlingWorld, ABatchFindsItsPairsWithTheObjectsAlreadyIn) {
       const float x = 0.35f * static_cast<float>(i);
       batch.push_back({i % 3 == 0 ? Kind::CarriedTrigger : Kind::KinematicBody, {x, 0.4f, 0.3f}, {x, 0.4f, 0.33f}, i % 2 == 0});
     }
-    auto add = [](auto& physics, btCollisionObject& o) {
-      if (auto* rb = btRigidBody::upcast(&o))
-        physics.world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-      else
-        physics.world->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    };
     for (const Piece& piece : before) {
-      add(bare, bare.Make(piece));
-      add(settled, settled.Make(piece));
+      Add(bare, bare.Make(piece));
+      Add(settled, settled.Make(piece));
     }
     // Long enough for the static tiles to leave the tree of moving leaves.
     for (int step = 0; step < 4; ++step) {
@@ -213,29 +223,9 @@ TEST(SettlingWorld, ABatchFindsItsPairsWithTheObjectsAlreadyIn) {
       settled.world->stepSimulation(0.02f, 1, 0.02f);
     }
     ASSERT_GT(settled.broadphase.m_sets[1].m_leaves, 0);
-    for (const Piece& piece : batch) {
-      btCollisionObject& b = bare.Make(piece);
-      add(bare, b);
-      Physics<btDiscreteDynamicsWorld>::MoveTo(b, piece.moved);
-      btCollisionObject& s = settled.Make(piece);
-      btVector3 lo, hi;
-      s.getCollisionShape()->getAabb(s.getWorldTransform(), lo, hi);
-      Physics<SettlingWorld>::MoveTo(s, piece.moved);
-      settled.world->Enter(s, btRigidBody::upcast(&s) != nullptr, lo, hi, true);
-    }
+    for (const Piece& piece : batch) EnterBoth(bare, settled, piece, true);
     settled.world->MakeEntries();
-    for (int step = 1; step <= 2; ++step) {
-      SCOPED_TRACE(testing::Message() << "after step " << step);
-      bare.world->stepSimulation(0.02f, 1, 0.02f);
-      settled.world->stepSimulation(0.02f, 1, 0.02f);
-      const std::vector<Entry> want = Entries(bare), got = Entries(settled);
-      ASSERT_EQ(got.size(), want.size());
-      for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "piece " << i);
-        ExpectSame(got[i], want[i]);
-      }
-      EXPECT_EQ(Pairs(settled), Pairs(bare));
-    }
+    ExpectSameSteps(bare, settled, 2);
   }
 }
 
