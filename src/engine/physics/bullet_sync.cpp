@@ -205,8 +205,10 @@ void BulletScene::MakeStandalone(ColliderSlot& c) {
   int flags = c.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object->setCollisionFlags(flags);
-  c.worldPosition = t.TransformPoint(c.component->Center);
+  c.worldCenter = c.component->Center;
+  c.worldPosition = t.TransformPoint(c.worldCenter);
   c.worldRotation = t.Rotation();
+  c.pose.Note(t, c.worldPosition == c.worldPosition && c.worldRotation == c.worldRotation);
   c.object->setWorldTransform(ToBt(c.worldPosition, c.worldRotation));
   // Triggers carried by a body stay awake; static colliders sleep until moved.
   c.object->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -295,6 +297,7 @@ void BulletScene::RebuildBody(BodySlot& b) {
   const Transform& t = r.GetTransform();
   b.lastPosition = t.Position();
   b.lastRotation = t.Rotation();
+  b.pose.Note(t, b.lastPosition == b.lastPosition && b.lastRotation == b.lastRotation);
   const btTransform world = ToBt(b.lastPosition, b.lastRotation) * b.com;
   b.rb->setWorldTransform(world);
   b.rb->setInterpolationWorldTransform(world);
@@ -344,9 +347,12 @@ void BulletScene::SyncBodyPose(BodySlot& b, bool applyMoves) {
 
 void BulletScene::PlaceBody(BodySlot& b, bool refreshBounds) {
   const Transform& t = b.component->GetTransform();
+  if (b.pose.Same(t)) return;  // not moved since lastPosition and lastRotation were read
   const glm::vec3 p = t.Position();
   const glm::quat q = t.Rotation();
-  if (p == b.lastPosition && q == b.lastRotation) return;
+  const bool same = p == b.lastPosition && q == b.lastRotation;
+  b.pose.Note(t, same || (p == p && q == q));
+  if (same) return;
   const btTransform world = ToBt(p, q) * b.com;
   b.rb->setWorldTransform(world);
   if (!b.kinematic) {
@@ -386,9 +392,15 @@ void BulletScene::ApplyPendingMotion(BodySlot& b, bool applyForces) {
 
 void BulletScene::SyncStandalonePose(ColliderSlot& c, bool stepping) {
   const Transform& t = c.component->GetTransform();
-  const glm::vec3 p = t.TransformPoint(c.component->Center);
+  const glm::vec3& center = c.component->Center;
+  // Most standalone colliders (the level's static ones) have not moved since the last step.
+  if (c.pose.Same(t) && center == c.worldCenter) return;
+  const glm::vec3 p = t.TransformPoint(center);
   const glm::quat q = t.Rotation();
-  if (p == c.worldPosition && q == c.worldRotation) return;
+  const bool same = p == c.worldPosition && q == c.worldRotation;
+  c.pose.Note(t, same || (p == p && q == q));
+  c.worldCenter = center;
+  if (same) return;
   c.worldPosition = p;
   c.worldRotation = q;
   c.object->setWorldTransform(ToBt(p, q));
@@ -480,7 +492,8 @@ void BulletScene::WriteBack() {
     Transform& t = b->component->GetTransform();
     const bool awake = b->rb->isActive();
     // A sleeping body is written only when a parent written before it has carried it away.
-    if (!awake && !b->awake && t.Position() == b->lastPosition && t.Rotation() == b->lastRotation) continue;
+    if (!awake && !b->awake && (b->pose.Same(t) || (t.Position() == b->lastPosition && t.Rotation() == b->lastRotation)))
+      continue;
     b->awake = awake;
     const btTransform pose = b->rb->getWorldTransform() * b->com.inverse();
     t.SetPosition(ToGlm(pose.getOrigin()));
@@ -488,6 +501,7 @@ void BulletScene::WriteBack() {
     // Read back what the transform holds, so the next sync sees no move by code.
     b->lastPosition = t.Position();
     b->lastRotation = t.Rotation();
+    b->pose.Note(t, b->lastPosition == b->lastPosition && b->lastRotation == b->lastRotation);
   }
 }
 

@@ -18,6 +18,7 @@ void Transform::MarkDirty() {
   // its parent's, so the walk can stop at the first dirty node.
   if (m_Dirty) return;
   m_Dirty = true;
+  ++m_PoseVersion;
   for (Transform* c : m_Children) c->MarkDirty();
 }
 

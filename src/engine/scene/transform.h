@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,12 @@ class Transform {
   // The inverse of LocalToWorld, cached with it (moving objects under a still parent is common).
   [[nodiscard]] const glm::mat4& WorldToLocal() const;
   [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
+  // Changes every time the cached world matrix goes stale (its own or an ancestor's position,
+  // rotation, scale or parent was set). Taken while the matrix is current (WorldCurrent, as after
+  // LocalToWorld or TransformPoint), it stays the same exactly as long as the world pose does, so
+  // whatever was made from the pose then is still valid. It may change without the pose changing.
+  [[nodiscard]] uint32_t PoseVersion() const { return m_PoseVersion; }
+  [[nodiscard]] bool WorldCurrent() const { return !m_Dirty; }
   [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
   // Hierarchy. With keepWorld the object keeps its world position, rotation and scale.
@@ -90,6 +97,7 @@ class Transform {
   ChildList m_Children;
   mutable bool m_Dirty = true;
   mutable bool m_InverseValid = false;  // m_WorldInverse is the inverse of the current m_World
+  uint32_t m_PoseVersion = 0;           // bumped by MarkDirty
   glm::vec3 m_LocalPosition{0.0f};
   glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_LocalScale{1.0f};

@@ -21,6 +21,7 @@
 #include "engine/physics/internal/settling_world.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 class World;
@@ -35,6 +36,19 @@ class BulletScene;
 struct BodySlot;
 struct ColliderSlot;
 struct JointSlot;
+
+// What a slot last read from its transform's pose: the transform's PoseVersion then, valid only
+// when `seen` (the pose was read while the transform's matrix was current, and was a number: a
+// NaN never compares equal, so it is read again).
+struct PoseSeen {
+  uint32_t version = 0;
+  bool seen = false;
+  [[nodiscard]] bool Same(const Transform& t) const { return seen && version == t.PoseVersion(); }
+  void Note(const Transform& t, bool isNumber) {
+    version = t.PoseVersion();
+    seen = isNumber && t.WorldCurrent();
+  }
+};
 
 struct ObjectTag {
   BodySlot* body = nullptr;          // the collision object is this body's compound
@@ -63,6 +77,8 @@ struct ColliderSlot : BlockPooled {
   ObjectTag tag;
   glm::vec3 worldPosition{0.0f};              // standalone: pose last given to Bullet
   glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 worldCenter{0.0f};                // standalone: the Center it was made from
+  PoseSeen pose;                              // standalone: the transform's pose it was made from
 };
 
 struct BodySlot : BlockPooled {
@@ -90,6 +106,7 @@ struct BodySlot : BlockPooled {
   // The transform's pose when last synced or written back (moves by code are detected against it).
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  PoseSeen pose;  // the transform's pose that lastPosition and lastRotation were read from
   glm::vec3 velocityBeforeStep{0.0f};
   int liveJoints = 0;  // constraints currently built on this body
   bool awake = false;  // was simulated awake at the last write-back
