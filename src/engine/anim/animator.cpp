@@ -179,7 +179,10 @@ void Animator::StepPlayback(Playback& p, double clipStep) const {
 
 void Animator::Advance(float dt, AnimationSystem& system) {
   if (!EnsureController()) return;
-  if (!m_Bound) Bind(system);
+  if (!m_Bound) {
+    Bind(system);
+    m_BonesFreed = kBonesUnchecked;
+  }
   if (const AnimatorTransition* t = PickTransition()) Take(*t);
 
   const AnimatorController* ctrl = m_Ctrl.get();
@@ -348,15 +351,27 @@ void Animator::WritePose(AnimationSystem& system) {
     }
     if (!ownBind) system.KeepPose(key, n);
   }
+  // The hot loop of the animation step (every animator's every bone, every frame): bones are
+  // looked up again only after the World freed objects, and nothing is reloaded per bone.
+  if (m_BonesFreed != GetWorld().ObjectsFreed()) CheckBones();
+  const BoneBind* bind = m_Bind.data();
+  const unsigned* channels = m_Ctrl->boneChannels.data();
   for (size_t b = 0; b < n; ++b) {
-    GameObject* bone = m_Bind[b].bone.Get();
-    if (!bone) continue;
-    Transform& t = bone->GetTransform();
-    const unsigned ch = m_Ctrl->boneChannels[b];
-    if (ch & kChannelPosition) t.SetLocalPosition(pose.pos[b]);
-    if (ch & kChannelRotation) t.SetLocalRotation(pose.rot[b]);
-    if (ch & kChannelScale) t.SetLocalScale(pose.scale[b]);
+    Transform* t = bind[b].transform;
+    if (!t) continue;
+    const unsigned ch = channels[b];
+    if (ch & kChannelPosition) t->SetLocalPosition(pose.pos[b]);
+    if (ch & kChannelRotation) t->SetLocalRotation(pose.rot[b]);
+    if (ch & kChannelScale) t->SetLocalScale(pose.scale[b]);
   }
+}
+
+void Animator::CheckBones() {
+  for (BoneBind& bind : m_Bind) {
+    GameObject* bone = bind.bone.Get();
+    bind.transform = bone ? &bone->GetTransform() : nullptr;
+  }
+  m_BonesFreed = GetWorld().ObjectsFreed();
 }
 
 void Animator::MoveRoot(const glm::vec3& clipDelta) {

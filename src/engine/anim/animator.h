@@ -114,11 +114,16 @@ class Animator : public Component {
   // level's worth of animators binding in their first update costs one allocation each.
   struct BoneBind {
     Ref<GameObject> bone;
+    Transform* transform = nullptr;  // the bone's, as of m_BonesFreed (null: the bone is gone)
     glm::vec3 pos{0.0f};
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
   };
   std::vector<BoneBind> m_Bind;
+  // World::ObjectsFreed when the bones' transforms were last looked up; kBonesUnchecked after a bind.
+  static constexpr uint64_t kBonesUnchecked = ~uint64_t{0};
+  uint64_t m_BonesFreed = kBonesUnchecked;
+  void CheckBones();
 };
 PP_COMPONENT_TYPE(Animator);
 

@@ -678,6 +678,7 @@ void World::SweepDestroyed() {
       Unlink(*c);
     }
     m_LateComponents.clear();
+    m_ObjectsFreed += objCount;
     FreeDoomed();
     for (HandleId id : m_DoomedHandles) MutableHandles().Release(id);
     for (GameObject* o : m_Touched) {

@@ -91,6 +91,9 @@ class World {
   // How many objects this World has created so far: an object whose CreationSerial is above a
   // count taken earlier was made after that moment.
   [[nodiscard]] uint64_t ObjectsCreated() const { return m_NextObjectSerial - 1; }
+  // How many objects this World has freed so far: while it stays the same, an object pointer
+  // taken earlier from a live Ref is still valid (objects are freed only by the end-of-frame sweep).
+  [[nodiscard]] uint64_t ObjectsFreed() const { return m_ObjectsFreed; }
   [[nodiscard]] GameObject* Find(std::string_view name) const;
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
   template <typename T>
@@ -239,6 +242,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order; null once swept
   size_t m_NullObjects = 0;
   uint64_t m_NextObjectSerial = 1;
+  uint64_t m_ObjectsFreed = 0;
   HookList m_HookLists[kFrameHookKinds];  // FixedStep, Update, LateUpdate, ApplicationPause
   // Every component by its type (TypeInfo::id), in creation order; null once swept. Finding the
   // components of a class reads the lists of the types that cast to it instead of every object.
