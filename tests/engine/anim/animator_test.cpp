@@ -738,6 +738,34 @@ TEST_F(AnimatorTest, MissingBonesAreLoggedOnceAndTheRestStillAnimates) {
   EXPECT_NE(cap.Errors()[0].find("no object \"Bone/Gone\" below \"Rig\""), std::string::npos) << cap.Errors()[0];
 }
 
+// Animators keep their bones between frames: a bone freed in play is left alone from then on
+// (the rest still animate), a bone made again under the same path is not the old one, and a new
+// controller poses its own bones in the frame it is bound, without any object having been freed.
+TEST_F(AnimatorTest, BonesFreedInPlayAreLeftAloneAndANewControllerPosesItsOwn) {
+  assets.Write("c/slide.json", R"({"length": 1, "loop": true, "tracks": [
+      {"path": "Bone", "position": [[0, 0,0,0], [1, 1,0,0]]}, {"path": "Bone/Leg", "position": [[0, 0,0,0], [1, 0,2,0]]}]})");
+  assets.Write("c/lift.json", R"({"length": 1, "tracks": [{"path": "Bone/Arm", "position": [[0, 0,0,3]]}]})");
+  assets.Write("slide.json", R"({"states": [{"name": "S", "clip": "c/slide.json"}]})");
+  assets.Write("lift.json", R"({"states": [{"name": "L", "clip": "c/lift.json"}]})");
+  Animator* a = MakeRig("slide.json");
+  engine::GameObject* leg = world.CreateObject("Leg", &bone->GetTransform());
+  engine::GameObject* arm = world.CreateObject("Arm", &bone->GetTransform());
+  Run(0.25f);
+  EXPECT_FLOAT_EQ(bone->GetTransform().LocalPosition().x, 0.25f);
+  EXPECT_FLOAT_EQ(leg->GetTransform().LocalPosition().y, 0.5f);
+
+  world.Destroy(leg);
+  world.SweepDestroyed();
+  engine::GameObject* newLeg = world.CreateObject("Leg", &bone->GetTransform());
+  Run(0.25f);
+  EXPECT_FLOAT_EQ(bone->GetTransform().LocalPosition().x, 0.5f);
+  EXPECT_EQ(newLeg->GetTransform().LocalPosition(), glm::vec3(0.0f)) << "bound once: the new Leg is not the clip's";
+
+  a->Controller = "lift.json";
+  Run(0.25f);
+  EXPECT_EQ(arm->GetTransform().LocalPosition(), glm::vec3(0, 0, 3));
+}
+
 }  // namespace
 
 // Animators of one controller share the poses they make in a frame. A crowd must pose exactly as

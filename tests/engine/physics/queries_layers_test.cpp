@@ -75,6 +75,58 @@ TEST(Raycast, SeesCollidersMovedSinceTheLastStepAndScaledShapes) {
   EXPECT_NEAR(hit.distance, 6.0f, 1e-3f) << "moved to 8 and four times as deep";
 }
 
+// Colliders whose transforms have not moved since the last sync are not posed again: every way a
+// collider's world pose can change after a sync must still reach the queries and the next step.
+TEST(Raycast, SeesEveryKindOfMoveAfterASync) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&, engine::GameObject& holder, engine::GameObject& wall, engine::GameObject& door)> move;
+    float wallDistance;  // along +z from the origin
+    float doorDistance;  // along +x from the origin
+  };
+  const Case cases[] = {
+      {"nothing moves", [](Scene&, auto&, auto&, auto&) {}, 4.5f, 4.5f},
+      {"the parent moves", [](Scene&, auto& h, auto&, auto&) { h.GetTransform().SetLocalPosition({0, 0, 3}); }, 7.5f, 4.5f},
+      {"the wall changes parents",
+       [](Scene& s, auto&, auto& w, auto&) { w.GetTransform().SetParent(&s.Object("far", {0, 0, 10})->GetTransform(), false); },
+       14.5f, 4.5f},
+      {"the collider's centre moves",
+       [](Scene&, auto&, auto& w, auto&) { w.template GetComponent<engine::BoxCollider>()->Center = {0, 0, 2}; }, 6.5f, 4.5f},
+      {"moved, read and moved again",
+       [](Scene&, auto&, auto& w, auto&) {
+         w.GetTransform().SetLocalPosition({0, 0, 6});
+         (void)w.GetTransform().LocalToWorld();
+         w.GetTransform().SetLocalPosition({0, 0, 9});
+       },
+       8.5f, 4.5f},
+      {"moved away and back",
+       [](Scene& s, auto&, auto& w, auto&) {
+         w.GetTransform().SetLocalPosition({0, 0, 20});
+         s.Steps(1);
+         w.GetTransform().SetLocalPosition({0, 0, 5});
+       },
+       4.5f, 4.5f},
+      {"a kinematic body moved by code", [](Scene&, auto&, auto&, auto& d) { d.GetTransform().SetPosition({7, 0, 0}); }, 4.5f, 6.5f},
+  };
+  for (const Case& k : cases) {
+    for (const bool stepFirst : {false, true}) {
+      Scene s;
+      engine::GameObject* holder = s.Object("holder", {0, 0, 0});
+      engine::GameObject* wall = s.Box("wall", {0, 0, 5}, {1, 1, 1}, Body::None, false, &holder->GetTransform());
+      engine::GameObject* door = s.Box("door", {5, 0, 0}, {1, 1, 1}, Body::Kinematic);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(s.physics.Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, engine::kAllLayers, hit));
+      s.Steps(2);
+      k.move(s, *holder, *wall, *door);
+      if (stepFirst) s.Steps(1);
+      ASSERT_TRUE(s.physics.Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, engine::kAllLayers, hit)) << k.what;
+      EXPECT_NEAR(hit.distance, k.wallDistance, 1e-3f) << k.what << (stepFirst ? ", after a step" : "");
+      ASSERT_TRUE(s.physics.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, engine::kAllLayers, hit)) << k.what;
+      EXPECT_NEAR(hit.distance, k.doorDistance, 1e-3f) << k.what << (stepFirst ? ", after a step" : "");
+    }
+  }
+}
+
 TEST(Raycast, ShapesTakeTheirSizeFromFieldsAndScale) {
   struct Case {
     const char* name;
