@@ -350,9 +350,11 @@ void BulletScene::PlaceBody(BodySlot& b, bool refreshBounds) {
   if (b.pose.Same(t)) return;  // not moved since lastPosition and lastRotation were read
   const glm::vec3 p = t.Position();
   const glm::quat q = t.Rotation();
-  const bool same = p == b.lastPosition && q == b.lastRotation;
-  b.pose.Note(t, same || (p == p && q == q));
-  if (same) return;
+  // Noted only when it holds still: a body that moves every step pays for the check alone.
+  if (p == b.lastPosition && q == b.lastRotation) {
+    b.pose.Note(t, true);
+    return;
+  }
   const btTransform world = ToBt(p, q) * b.com;
   b.rb->setWorldTransform(world);
   if (!b.kinematic) {
@@ -397,10 +399,12 @@ void BulletScene::SyncStandalonePose(ColliderSlot& c, bool stepping) {
   if (c.pose.Same(t) && center == c.worldCenter) return;
   const glm::vec3 p = t.TransformPoint(center);
   const glm::quat q = t.Rotation();
-  const bool same = p == c.worldPosition && q == c.worldRotation;
-  c.pose.Note(t, same || (p == p && q == q));
   c.worldCenter = center;
-  if (same) return;
+  // Noted only when it holds still: a collider carried around every step pays for the check alone.
+  if (p == c.worldPosition && q == c.worldRotation) {
+    c.pose.Note(t, true);
+    return;
+  }
   c.worldPosition = p;
   c.worldRotation = q;
   c.object->setWorldTransform(ToBt(p, q));
