@@ -99,12 +99,15 @@ const AnimationSystem::SharedPose* AnimationSystem::FindPose(const PoseKey& key)
   return nullptr;
 }
 
-void AnimationSystem::KeepPose(const PoseKey& key, size_t bones) {
-  if (!m_Walking || m_PoseKeys.size() >= kSharedPoses || bones > m_PoseBones) return;
+AnimationSystem::PoseSlot AnimationSystem::FreePose(size_t bones) {
+  if (!m_Walking || m_PoseKeys.size() >= kSharedPoses || bones > m_PoseBones) return {};
   const size_t at = m_PoseKeys.size() * m_PoseBones;
-  std::copy_n(m_Scratch.pos[0].begin(), bones, m_PosePos.begin() + static_cast<std::ptrdiff_t>(at));
-  std::copy_n(m_Scratch.rot[0].begin(), bones, m_PoseRot.begin() + static_cast<std::ptrdiff_t>(at));
-  std::copy_n(m_Scratch.scale[0].begin(), bones, m_PoseScale.begin() + static_cast<std::ptrdiff_t>(at));
+  return {&m_PosePos[at], &m_PoseRot[at], &m_PoseScale[at]};
+}
+
+void AnimationSystem::KeepPose(const PoseKey& key) {
+  if (!m_Walking || m_PoseKeys.size() >= kSharedPoses) return;
+  const size_t at = m_PoseKeys.size() * m_PoseBones;
   m_PoseKeys.push_back(key);
   m_Poses.push_back({&m_PosePos[at], &m_PoseRot[at], &m_PoseScale[at]});
 }

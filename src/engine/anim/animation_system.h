@@ -62,9 +62,16 @@ class AnimationSystem : public Subsystem {
   // at the same time (a crowd that started together) pose once and share it. Found: the pose's
   // `bones` channels; nullptr outside the walk or when no animator made it yet.
   [[nodiscard]] const SharedPose* FindPose(const PoseKey& key) const;
-  // Keeps the first `bones` entries of the scratch's pose 0 under `key` for the rest of the walk,
-  // while there is room (a fixed number of poses a frame; past it animators pose on their own).
-  void KeepPose(const PoseKey& key, size_t bones);
+  // Where the next pose to keep can be made in place (`bones` entries of each channel) while there
+  // is room (a fixed number of poses a frame; past it, null: animators pose on their own).
+  struct PoseSlot {
+    glm::vec3* pos = nullptr;
+    glm::quat* rot = nullptr;
+    glm::vec3* scale = nullptr;
+  };
+  [[nodiscard]] PoseSlot FreePose(size_t bones);
+  // Keeps the pose made in the slot FreePose just gave under `key` for the rest of the walk.
+  void KeepPose(const PoseKey& key);
 
  private:
   // Drops the gaps, keeping the order (the order of the updates), and tells each animator its new index.

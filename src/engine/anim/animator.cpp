@@ -323,33 +323,39 @@ void Animator::WritePose(AnimationSystem& system) {
   // A pose that takes nothing from this animator's bind pose is the same for every animator with
   // the same key: one made earlier in the walk is written as it is.
   const AnimationSystem::SharedPose* shared = ownBind ? nullptr : system.FindPose(key);
-  AnimationSystem::SharedPose pose{sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data()};
+  AnimationSystem::SharedPose pose;
   if (shared) {
     pose = *shared;
   } else {
+    // A pose to keep is made where it is kept; any other in the scratch.
+    AnimationSystem::PoseSlot made = ownBind ? AnimationSystem::PoseSlot{} : system.FreePose(n);
+    const bool keep = made.pos != nullptr;
+    if (!keep) made = {sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data()};
+    const AnimationSystem::PoseSlot fade{sc.pos[1].data(), sc.rot[1].data(), sc.scale[1].data()};
     // A pose starts from the bind pose for the channels its clip leaves alone; only the channels
     // the controller animates are written to the bones.
-    const auto start = [&](const Playback& p, int i) {
+    const auto start = [&](const Playback& p, const AnimationSystem::PoseSlot& into) {
       if (states[static_cast<size_t>(p.state)].posesEveryChannel) return;
       for (size_t b = 0; b < n; ++b) {
-        sc.pos[i][b] = m_Bind[b].pos;
-        sc.rot[i][b] = m_Bind[b].rot;
-        sc.scale[i][b] = m_Bind[b].scale;
+        into.pos[b] = m_Bind[b].pos;
+        into.rot[b] = m_Bind[b].rot;
+        into.scale[b] = m_Bind[b].scale;
       }
     };
-    start(m_Current, 0);
-    SamplePose(m_Current, key.clipTime, sc.pos[0].data(), sc.rot[0].data(), sc.scale[0].data());
+    start(m_Current, made);
+    SamplePose(m_Current, key.clipTime, made.pos, made.rot, made.scale);
     if (m_Blending) {
-      start(m_Fading, 1);
-      SamplePose(m_Fading, key.fadeClipTime, sc.pos[1].data(), sc.rot[1].data(), sc.scale[1].data());
+      start(m_Fading, fade);
+      SamplePose(m_Fading, key.fadeClipTime, fade.pos, fade.rot, fade.scale);
       const float w = key.weight;
       for (size_t b = 0; b < n; ++b) {
-        sc.pos[0][b] = sc.pos[1][b] + (sc.pos[0][b] - sc.pos[1][b]) * w;
-        sc.rot[0][b] = Nlerp(sc.rot[1][b], sc.rot[0][b], w);
-        sc.scale[0][b] = sc.scale[1][b] + (sc.scale[0][b] - sc.scale[1][b]) * w;
+        made.pos[b] = fade.pos[b] + (made.pos[b] - fade.pos[b]) * w;
+        made.rot[b] = Nlerp(fade.rot[b], made.rot[b], w);
+        made.scale[b] = fade.scale[b] + (made.scale[b] - fade.scale[b]) * w;
       }
     }
-    if (!ownBind) system.KeepPose(key, n);
+    if (keep) system.KeepPose(key);
+    pose = {made.pos, made.rot, made.scale};
   }
   // The hot loop of the animation step (every animator's every bone, every frame): bones are
   // looked up again only after the World freed objects, and nothing is reloaded per bone.
